@@ -1,0 +1,165 @@
+#include "Db.h"
+#include "Prompt.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QUrl>
+
+namespace korva {
+
+QString ConnStr;
+
+namespace {
+QString g_appDir;
+QHash<QString, int> g_txDepth;
+
+QString withSlash(QString d)
+{
+    if (!d.endsWith('/')) d += '/';
+    return d;
+}
+} // namespace
+
+QString appDir()
+{
+    if (g_appDir.isEmpty()) g_appDir = withSlash(QCoreApplication::applicationDirPath());
+    return g_appDir;
+}
+
+void setAppDir(const QString& dir)
+{
+    closeAllDbs();
+    g_appDir = withSlash(QDir(dir).absolutePath());
+    ConnStr.clear();
+}
+
+QString confPath() { return appDir() + kConfFile; }
+
+QSqlDatabase openDb(const QString& connName, const QString& path)
+{
+    if (QSqlDatabase::contains(connName)) {
+        QSqlDatabase db = QSqlDatabase::database(connName, false);
+        if (db.databaseName().endsWith(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw")
+            && db.isOpen())
+            return db;
+        closeDb(connName);
+    }
+    QFileInfo fi(path);
+    if (!fi.exists()) {
+        throw DbError(QStringLiteral("找不到数据库文件“%1”，请检查文件夹：%2")
+                          .arg(fi.fileName(), QDir::toNativeSeparators(fi.absolutePath())));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connName);
+    // mode=rw: SQLite must never create the file itself.
+    db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded) + "?mode=rw");
+    db.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000");
+    if (!db.open()) {
+        QString err = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connName);
+        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(fi.absoluteFilePath(), err));
+    }
+    QSqlQuery q(db);
+    q.exec("PRAGMA journal_mode=WAL");
+    q.exec("PRAGMA busy_timeout=10000");
+    q.exec("PRAGMA synchronous=NORMAL");
+    // A file that is not a database fails here rather than at the first real statement.
+    if (!q.exec("SELECT count(*) FROM sqlite_master")) {
+        QString err = q.lastError().text();
+        q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connName);
+        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(fi.absoluteFilePath(), err));
+    }
+    return db;
+}
+
+QSqlDatabase storeDb()
+{
+    if (ConnStr.isEmpty()) ConnStr = appDir() + kStoreFile;
+    return openDb("store", ConnStr);
+}
+
+QSqlDatabase confDb() { return openDb("conf", confPath()); }
+
+void closeDb(const QString& connName)
+{
+    if (!QSqlDatabase::contains(connName)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connName);
+    g_txDepth.remove(connName);
+}
+
+void closeAllDbs()
+{
+    for (const QString& n : QSqlDatabase::connectionNames()) closeDb(n);
+}
+
+QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text());
+    for (const auto& [name, value] : binds) q.bindValue(name, value);
+    if (!q.exec()) throw DbError(q.lastError().text());
+    return q;
+}
+
+QVariant sqlValue(const QSqlDatabase& db, const QString& sql, const Binds& binds)
+{
+    QSqlQuery q = sqlExec(db, sql, binds);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+int sqlChanged(QSqlQuery& q) { return q.numRowsAffected(); }
+
+Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
+{
+    int& depth = g_txDepth[m_db.connectionName()];
+    m_outer = depth == 0;
+    if (m_outer) {
+        QSqlQuery q(m_db);
+        if (!q.exec("BEGIN IMMEDIATE")) throw DbError(q.lastError().text());
+    }
+    ++depth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        --g_txDepth[m_db.connectionName()];
+        if (m_outer) {
+            QSqlQuery q(m_db);
+            q.exec("ROLLBACK");
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done) return;
+    if (m_outer) {
+        QSqlQuery q(m_db);
+        if (!q.exec("COMMIT")) throw DbError(q.lastError().text());
+    }
+    m_done = true;
+    --g_txDepth[m_db.connectionName()];
+}
+
+QString nowText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
+
+void showDbError(const DbError& e, QWidget* owner)
+{
+    MsgWarn(e.text(), owner, QStringLiteral("数据库错误"));
+}
+
+} // namespace korva

@@ -1,0 +1,71 @@
+#pragma once
+// Data layer: the store file "sydb.hdb" and the terminal file "sydconf.hdb" on SQLite.
+// Every statement binds its values; every multi-row write runs inside a Transaction.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace korva {
+
+// A data error: the engine's own text is kept for the one error box.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+inline constexpr const char* kStoreFile = "sydb.hdb";
+inline constexpr const char* kConfFile = "sydconf.hdb";
+
+// Folder of the running executable, with a trailing '/'. Tests point it at a scratch folder.
+QString appDir();
+void setAppDir(const QString& dir);
+
+// Path of the store database; built at login from appDir().
+extern QString ConnStr;
+QString confPath();
+
+// Named connections, opened on first use. Opening never creates a file: a missing file throws
+// DbError with a clear message naming the file and its folder.
+QSqlDatabase storeDb();
+QSqlDatabase confDb();
+QSqlDatabase openDb(const QString& connName, const QString& path);
+void closeDb(const QString& connName);
+void closeAllDbs();
+
+using Binds = std::vector<std::pair<QString, QVariant>>;
+
+// Prepares, binds and executes; throws DbError on any failure.
+QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds = {});
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant sqlValue(const QSqlDatabase& db, const QString& sql, const Binds& binds = {});
+// Rows changed by the last statement.
+int sqlChanged(QSqlQuery& q);
+
+// One write transaction (BEGIN IMMEDIATE): committed by commit(), rolled back otherwise.
+// Nested guards on the same connection join the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    QSqlDatabase m_db;
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+// The current moment as stored in date/time columns: "yyyy-MM-dd HH:mm:ss".
+QString nowText();
+// Shows one "数据库错误" box with the engine's text.
+void showDbError(const DbError& e, QWidget* owner = nullptr);
+
+} // namespace korva

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Set-up, build and run in one step on a Debian 12 machine.
+#   bash korva.sh run [desk]   install what is missing, build, create a demo store, start the till
+#   bash korva.sh test         install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-charts-dev
+  libxlsxwriter-dev libjpeg-dev libsodium-dev libbenchmark-dev
+  fonts-wqy-microhei poppler-utils
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build --parallel
+}
+
+cmd="${1:-run}"
+install_missing
+build
+case "$cmd" in
+  run)
+    [ -f build/bin/sydb.hdb ] || build/bin/korva-initdb --demo build/bin
+    if [ "${2:-}" = "desk" ]; then
+      if [ -x build/bin/korvadesk ]; then exec build/bin/korvadesk; fi
+      echo "the back office is not built yet" >&2
+      exit 1
+    fi
+    exec build/bin/korvatill
+    ;;
+  test)
+    cd build
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+    ;;
+  *)
+    echo "usage: bash korva.sh run [desk] | bash korva.sh test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,21 @@
+-- One row per store-wide setting, each with a working default.
+INSERT INTO sysinfo (infokey, keyvalue) VALUES
+  ('shopname', ''),
+  ('yuan', '0'),
+  ('kcbz', 'no'),
+  ('kctx', 'no'),
+  ('txsl', '0'),
+  ('lsqz', ''),
+  ('lsh', '0'),
+  ('lsws', '8'),
+  ('dingbu', '欢迎光临'),
+  ('dibu', '谢谢惠顾，欢迎再次光临！'),
+  ('dzc', '0'),
+  ('dzc_bsm', '2'),
+  ('dzc_spbm1', '2'),
+  ('dzc_spbm2', '7'),
+  ('dzc_zsm1', '8'),
+  ('dzc_zsm2', '9'),
+  ('dzc_xsm1', '10'),
+  ('dzc_xsm2', '12'),
+  ('defpwd', '807350');

@@ -1,0 +1,56 @@
+#pragma once
+// Test helpers: a scripted prompter in place of every modal box and dialog, and a fresh store.
+#include "Db.h"
+#include "Prompt.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace korva::test {
+
+struct Shown {
+    MsgIcon icon;
+    QString text;
+    QString caption;
+};
+
+class ScriptedPrompter : public Prompter {
+public:
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+
+    QList<Shown> shown;                               // every box and question, in order
+    QList<bool> answers;                              // answers to questions, in order
+    QList<std::function<void(QDialog*)>> dialogs;     // acts on each dialog run modally, in order
+    QStringList files;                                // answers to the file choosers
+    QStringList dialogTitles;                         // window titles of the dialogs run
+
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+
+    void message(MsgIcon icon, const QString& text, const QString& caption, QWidget* owner) override;
+    bool question(const QString& text, const QString& caption, QWidget* owner) override;
+    int execDialog(QDialog* dlg) override;
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;
+};
+
+// A fresh store and terminal file in a scratch folder, which becomes the program folder.
+class Store {
+public:
+    explicit Store(bool demo = false);
+    ~Store();
+    QString dir() const { return m_dir.path(); }
+    QSqlDatabase db() const { return storeDb(); }
+    // Runs one statement with bound values on the store; throws on error.
+    QSqlQuery exec(const QString& sql, const Binds& binds = {}) const { return sqlExec(storeDb(), sql, binds); }
+    QVariant value(const QString& sql, const Binds& binds = {}) const { return sqlValue(storeDb(), sql, binds); }
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace korva::test
