@@ -11,6 +11,16 @@
 
 namespace korva {
 
+bool UseYl = false;
+bool UsePrint = false;
+QString PrinterName;
+int Dyfs = 0;
+int Xbj = 0;
+double JfYuan = 0;
+int Dzc = 0;
+QString DzcBsm;
+int DzcSpbm1 = 0, DzcSpbm2 = 0, DzcZsm1 = 0, DzcZsm2 = 0, DzcXsm1 = 0, DzcXsm2 = 0;
+
 namespace {
 // Exec= quoting of the desktop entry format.
 QString quoteExec(QString path)

@@ -1,9 +1,10 @@
 // The cashier terminal.
-#include "Db.h"
 #include "Style.h"
 #include "UnitLogin.h"
+#include "UnitMain.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 int main(int argc, char** argv)
 {
@@ -14,5 +15,9 @@ int main(int argc, char** argv)
     korva::TfrmLogin login;
     if (!login.guardPassed()) return 0;
     if (login.exec() != QDialog::Accepted) return 0;
-    return 0;
+
+    korva::TfrmMain main;
+    main.showMaximized();
+    main.editID->setFocus();
+    return app.exec();
 }

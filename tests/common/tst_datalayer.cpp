@@ -135,7 +135,7 @@ private Q_SLOTS:
         SetLocalSysinfo("printer", "小票机");
         QCOMPARE(GetLocalSysinfo("printer"), QString("小票机"));
         SetLocalSysinfo("nothing", "1");
-        QCOMPARE(sqlValue(confDb(), "SELECT count(*) FROM sysinfo").toInt(), 8);
+        QCOMPARE(sqlValue(confDb(), "SELECT count(*) FROM sysinfo WHERE infokey = 'nothing'").toInt(), 0);
     }
 
     void everyKeyHasAWorkingDefault()

@@ -1,0 +1,7 @@
+#include "Receipt.h"
+
+namespace korva {
+
+void PrintXp(const QString&) {}
+
+} // namespace korva

@@ -1,0 +1,116 @@
+#pragma once
+// The cashier's sale screen: the order on screen, its total, and every function of the till on a key.
+#include "CustomerDisplay.h"
+#include "SaleList.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QTreeView;
+class QWidget;
+
+namespace korva {
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- state of the order on the screen ---
+    QString CurLsdh;   // serial number of the order on the screen
+    QString LastLsdh;  // last order settled at this till since start
+    double Zje = 0;    // total to charge
+    double Ysje = 0;   // sum of the line amounts before a whole-order discount
+    QString MberID;    // current member's card number; empty: none
+    QString MberName;
+    SaleListModel* sale; // the sale list's lines
+
+    // --- controls ---
+    QWidget* panTop;
+    QLabel* lblShopName;
+    QLabel* lblLsdh;
+    QLabel* lblCzy;
+    QLabel* lblMberID;
+    QWidget* Panel4;
+    QLineEdit* editID;
+    QPushButton* btnGuadan;
+    QPushButton* btnQudan;
+    QPushButton* btnCls;
+    QTreeView* lvwSp;
+    QWidget* panKjj;
+    QWidget* Panel1;
+    QLabel* lblZje;
+    QPushButton* btnJiezhang;
+    QPushButton* btnXgsl;
+    QPushButton* btnXgzk;
+    QPushButton* btnDel;
+    QPushButton* btnConf;
+    QPushButton* btnTuihuo;
+    QPushButton* btnMber;
+    QPushButton* btnSpll;
+    QPushButton* btnRtj;
+    QPushButton* btnExit;
+    QLabel* stBarPanels[3];
+    QTimer* timerShow;
+    CustomerDisplay mscGx;
+
+    // Selected row of the sale list, or -1.
+    int selectedRow() const;
+    void selectRow(int row);
+
+    // --- the screen itself ---
+    void FormCreate();
+    void GetNextLs();
+    // A serial number for the order on the screen: draws one when the last draw failed. False
+    // (after telling the cashier why) when none can be drawn; nothing may be written then.
+    bool requireLsdh();
+    void OpenGxdk();
+    void ShowGx(char mode, double amount);
+    void reprintLast();
+    void numpadPlus();
+    void numpadMinus();
+
+    // --- entry and pricing ---
+    void editIDKeyPress();     // Enter in the entry box
+    void addEntry(const QString& t);
+    double GetNowSpsl(const QString& id) const;
+    double GetMaxSl(const QString& id) const;
+    double GetMaxDj(const QString& id) const;
+    void JisuanZje();
+    // Amount of a line after its quantity changed: quantity x (member price for a member, else unit price).
+    void repriceLine(int row, double quantity);
+
+public Q_SLOTS:
+    void btnClsClick();
+    void btnExitClick();
+    void btnMberClick();
+    void btnXgslClick();
+    void btnDelClick();
+    void btnJiezhangClick();
+    void btnGuadanClick();
+    void btnQudanClick();
+    void btnXgzkClick();
+    void btnTuihuoClick();
+    void btnSpllClick();
+    void btnRtjClick();
+    void btnConfClick();
+    void timerShowTimer();
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool FormShortCut(int key, Qt::KeyboardModifiers mods);
+    void lvwSpResize();
+};
+
+// The one sale screen of the process.
+extern TfrmMain* frmMain;
+
+} // namespace korva

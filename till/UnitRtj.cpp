@@ -1,0 +1,7 @@
+#include "UnitMain.h"
+
+namespace korva {
+
+void TfrmMain::btnRtjClick() {}
+
+} // namespace korva
