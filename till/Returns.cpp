@@ -5,6 +5,12 @@
 
 namespace korva {
 
+namespace {
+
+// Text columns hold '' where nothing was given, never NULL.
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+} // namespace
+
 std::optional<ReturnHead> findReturnOrder(const QSqlDatabase& db, const QString& conid)
 {
     QSqlQuery q = sqlExec(db, "SELECT conid, mberid, ssje, st FROM con WHERE conid = :c", {{":c", conid}});
@@ -75,8 +81,8 @@ ReturnOutcome returnLines(const QSqlDatabase& db, const ReturnRequest& req)
         sqlExec(db,
                 "INSERT INTO thjl (conid, spid, spmc, dj, sl, zk, hyj, je, czy, createtime) "
                 "VALUES (:c, :spid, :spmc, :dj, :sl, :zk, :hyj, :je, :czy, :t)",
-                {{":c", req.conid}, {":spid", l.spid}, {":spmc", l.spmc}, {":dj", l.dj}, {":sl", l.sl},
-                 {":zk", l.zk}, {":hyj", l.hyj}, {":je", l.je}, {":czy", req.czy}, {":t", req.createtime}});
+                {{":c", req.conid}, {":spid", text(l.spid)}, {":spmc", text(l.spmc)}, {":dj", l.dj}, {":sl", l.sl},
+                 {":zk", l.zk}, {":hyj", l.hyj}, {":je", l.je}, {":czy", text(req.czy)}, {":t", text(req.createtime)}});
     }
     tx.commit();
     return out;

@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "Rights.h"
 #include "Style.h"
+#include "TillDialog.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -76,8 +77,10 @@ TfrmQudan::TfrmQudan(QWidget* parent) : QDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, &TfrmQudan::btnOKClick);
     connect(btnCC, &QPushButton::clicked, this, &TfrmQudan::btnCCClick);
     connect(bntDel, &QPushButton::clicked, this, &TfrmQudan::bntDelClick);
-    connect(lvwTb, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* cur, QTreeWidgetItem*) { lvwTbSelectItem(cur); });
+    connect(lvwTb, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> sel = lvwTb->selectedItems();
+        if (!sel.isEmpty()) lvwTbSelectItem(sel.first());
+    });
     connect(lvwTb, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { lvwTbDblClick(); });
     qApp->installEventFilter(this);
 }
@@ -149,16 +152,17 @@ void TfrmQudan::bntDelClick()
 bool TfrmQudan::eventFilter(QObject* obj, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(obj);
-    if (!w || w->window() != this) return false;
-    // Act once per key, on its first delivery: to the focused control of this dialog.
-    QWidget* first = QApplication::focusWidget();
-    if (!first || first->window() != this) first = focusWidget() ? focusWidget() : this;
-    if (obj != first) return false;
+    if (!firstKeyDelivery(this, obj)) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && obj != lvwTb) {
-        // The key moves the selection in the list it gave the focus to.
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // The key moves the selection in the list it gives the focus to; with nothing selected
+        // yet it selects the first order.
         lvwTb->setFocus();
+        if (lvwTb->selectedItems().isEmpty()) {
+            if (lvwTb->topLevelItemCount() > 0) lvwTb->setCurrentItem(lvwTb->topLevelItem(0));
+            return true;
+        }
+        if (obj == lvwTb) return false;
         QKeyEvent again(QEvent::KeyPress, key, static_cast<QKeyEvent*>(e)->modifiers());
         QCoreApplication::sendEvent(lvwTb, &again);
         return true;
@@ -215,7 +219,9 @@ void TfrmMain::btnQudanClick()
         showDbError(e, this);
         return;
     }
-    if (execModal(&dlg) != QDialog::Accepted) return;
+    const int result = execModal(&dlg);
+    returnFocusTo(editID);
+    if (result != QDialog::Accepted) return;
     const QString s = dlg.editInput->text();
     if (s.isEmpty()) return;
     std::optional<HeldOrder> o;

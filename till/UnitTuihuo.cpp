@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "Rights.h"
 #include "Style.h"
+#include "TillDialog.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -239,11 +240,7 @@ void TfrmTuihuo::btnCloseClick() { done(QDialog::Rejected); }
 bool TfrmTuihuo::eventFilter(QObject* obj, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(obj);
-    if (!w || w->window() != this) return false;
-    QWidget* first = QApplication::focusWidget();
-    if (!first || first->window() != this) first = focusWidget() ? focusWidget() : this;
-    if (obj != first) return false;
+    if (!firstKeyDelivery(this, obj)) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     const int key = ke->key();
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && obj != lvwTb && obj != lvwTb->viewport()) {
@@ -289,6 +286,7 @@ void TfrmMain::btnTuihuoClick()
 {
     TfrmTuihuo dlg(this);
     execModal(&dlg);
+    returnFocusTo(editID);
 }
 
 } // namespace korva

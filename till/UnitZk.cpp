@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Style.h"
+#include "TillDialog.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -173,11 +174,7 @@ void TfrmZk::btnCCClick() { done(QDialog::Rejected); }
 bool TfrmZk::eventFilter(QObject* obj, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(obj);
-    if (!w || w->window() != this) return false;
-    QWidget* first = QApplication::focusWidget();
-    if (!first || first->window() != this) first = focusWidget() ? focusWidget() : this;
-    if (obj != first) return false;
+    if (!firstKeyDelivery(this, obj)) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
     FormShortCut(key);
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
@@ -216,6 +213,7 @@ void TfrmMain::btnXgzkClick()
     }
     dlg.editConJe->setText(numText(Zje));
     execModal(&dlg);
+    returnFocusTo(editID);
 }
 
 } // namespace korva
