@@ -7,10 +7,10 @@
 #include "Rights.h"
 #include "Style.h"
 #include "Sysinfo.h"
+#include "TillDialog.h"
 #include "UnitGL.h"
 #include "UnitMain.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -312,11 +312,7 @@ void TfrmMain::btnJiezhangClick()
     }
     ShowGx('3', Zje);
     execModal(&dlg);
-    if (isVisible()) {
-        // Back to the sale screen at once, so the key that opened checkout ends here.
-        QApplication::setActiveWindow(this);
-        editID->setFocus();
-    }
+    returnFocusTo(editID);
 }
 
 } // namespace korva
