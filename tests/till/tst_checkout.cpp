@@ -376,6 +376,43 @@ private Q_SLOTS:
         UseYl = true;
     }
 
+    // The receipt comes after the commit: a missing or failing printer is said once, and the
+    // till goes on to the next order.
+    void printingAfterCommit_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer set") << "" << "没有设置打印机！";
+        QTest::newRow("printer missing") << "旧打印机" << "打印小票失败：找不到打印机“旧打印机”。";
+    }
+    void printingAfterCommit()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, message);
+        Store store;
+        seed(store);
+        SetLocalSysinfo("print", "yes");
+        SetLocalSysinfo("printer", printer);
+        SetLocalSysinfo("dyfs", "2");
+        ScriptedPrompter prompts;
+        TfrmMain main;
+        QVERIFY(UsePrint);
+        QCOMPARE(Dyfs, 2);
+        main.sale->append(parseLines("A*2@1.1").first());
+        main.JisuanZje();
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            dlg->editXj->setText("5");
+            QTest::keyClick(dlg->editXj, Qt::Key_F5);
+        };
+        main.btnJiezhangClick();
+        QCOMPARE(prompts.texts(), QStringList{message});
+        QCOMPARE(storeState(store), "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2: | xx 00000001:A:2:2.2:1");
+        QCOMPARE(main.LastLsdh, QString("00000001"));
+        QCOMPARE(main.CurLsdh, QString("00000002"));
+        UsePrint = false;
+    }
+
     // A statement that fails half way leaves the store as it was, and the dialog open.
     void failureMidSettlementChangesNothing()
     {
