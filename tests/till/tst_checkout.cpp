@@ -532,9 +532,7 @@ private Q_SLOTS:
         };
         QTest::keyClick(main.editID, Qt::Key_F5);
         QCOMPARE(prompts.dialogTitles, QStringList{"结账"});
-        // The sale screen's key map currently sees a key in the entry box twice; the second F5
-        // finds the cleared screen and its empty-order question is answered No.
-        QVERIFY(prompts.texts().isEmpty() || prompts.texts() == QStringList{"当前单没有任何内容，您确实要结账吗？"});
+        QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(atOpen, QByteArray("\x0C\x1BQA2.20\r\x1Bs3"       // checkout opens: amount due
                                     "\x0C\x1BQA2.20\r\x1Bs2"));    // the cash box empties
         const QByteArray afterPay = pty.readAll();
