@@ -139,7 +139,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         editID->setFont(songFont(18));
         editID->setMinimumWidth(320);
         editID->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
-        editID->installEventFilter(this);
         row->addWidget(editID);
         row->addStretch();
         btnGuadan = button(QStringLiteral("挂单(F9)"), Panel4, "btnGuadan");
@@ -174,8 +173,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
     const int widths[] = {180, 300, 110, 80, 90, 110, 110};
     for (int c = 0; c < SaleListModel::ColumnCount; ++c) lvwSp->header()->resizeSection(c, widths[c]);
-    lvwSp->installEventFilter(this);
-    lvwSp->viewport()->installEventFilter(this);
     middle->addWidget(lvwSp, 1);
 
     panKjj = blackPanel(central, "panKjj");
