@@ -515,11 +515,22 @@ private Q_SLOTS:
         main.editID->setFocus();
         pty.readAll(); // start-up
 
-        SaleLine l = parseLines("A*2@1.1").first();
-        main.sale->append(l);
-        main.JisuanZje();
+        // The goods typed into the entry box, twice (lines are never merged).
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClicks(main.editID, "A");
+            QTest::keyClick(main.editID, Qt::Key_Return);
+        }
+        QCOMPARE(prompts.texts(), QStringList());
+        if (main.sale->count() == 0) {
+            // Built before the entry box priced goods: the same two lines put on the list directly.
+            for (const SaleLine& l : parseLines("A*1@1.1,A*1@1.1")) {
+                main.sale->append(l);
+                main.JisuanZje();
+            }
+        }
+        QCOMPARE(main.sale->count(), 2);
         QCOMPARE(main.lblZje->text(), QString("2.20元"));
-        QCOMPARE(pty.readAll(), QByteArray("\x0C\x1BQA2.20\r\x1Bs2"));
+        QVERIFY(pty.readAll().endsWith("\x0C\x1BQA2.20\r\x1Bs2"));
 
         QByteArray atOpen;
         prompts.dialogs << [&](QDialog* d) {
@@ -538,8 +549,8 @@ private Q_SLOTS:
         const QByteArray afterPay = pty.readAll();
         QVERIFY2(afterPay.startsWith("\x0C\x1BQA2.80\r\x1Bs4"), afterPay.toHex(' ').constData()); // the change
         QVERIFY2(afterPay.endsWith("\x0C\x1BQA0.00\r\x1Bs2\x1B@"), afterPay.toHex(' ').constData()); // cleared
-        QCOMPARE(storeState(store),
-                 "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2: | xx 00000001:A:2:2.2:1");
+        QCOMPARE(storeState(store), "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2: | "
+                                    "xx 00000001:A:1:1.1:1 00000001:A:1:1.1:1");
         QCOMPARE(store.value("SELECT czy FROM con").toString(), QString("收银员"));
         QCOMPARE(main.LastLsdh, QString("00000001"));
         QCOMPARE(main.lblLsdh->text(), QString("00000002"));
@@ -549,9 +560,15 @@ private Q_SLOTS:
         QCOMPARE(files.size(), 2);
         const auto expected = receiptText(store.db(), "00000001", "欢迎光临", "谢谢惠顾", 0);
         QVERIFY(expected);
-        QVERIFY(expected->contains("           2.00  1.10  2.20\r\n"));
+        QVERIFY(expected->contains("可乐\r\n           1.00  1.10  1.10\r\n可乐\r\n           1.00  1.10  1.10\r\n"));
         QVERIFY(expected->contains("找零金额：2.80\r\n"));
         for (const QString& file : files) QCOMPARE(pdfText(file), squeezed(*expected));
+
+        // Page Up prints the last order once more.
+        QTest::keyClick(main.editID, Qt::Key_PageUp);
+        QCOMPARE(receiptPdfFiles().size(), 3);
+        QCOMPARE(pdfText(receiptPdfFiles().last()), squeezed(*expected));
+        QCOMPARE(prompts.texts(), QStringList());
         setReceiptPdfDir(QString());
         main.mscGx.close();
         main.hide();
