@@ -26,6 +26,23 @@ bool paymentCovers(double cash, double card, double stored, double zje)
 
 double changeOf(double paid, double zje) { return double(toCents(paid - zje)) / 100.0; }
 
+namespace {
+
+QSqlQuery prepared(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text());
+    return q;
+}
+
+void run(QSqlQuery& q)
+{
+    if (!q.exec()) throw DbError(q.lastError().text());
+}
+
+} // namespace
+
 QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort)
 {
     // Distinct goods numbers in order of first appearance, with their total quantity.
@@ -43,21 +60,28 @@ QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool 
 
     QString report;
     QVector<QString> existing;
+    QSqlQuery find = prepared(db, "SELECT kc, spmc FROM sp WHERE id = :id");
     for (const QString& id : ids) {
-        QSqlQuery q = sqlExec(db, "SELECT kc, spmc FROM sp WHERE id = :id", {{":id", id}});
-        if (!q.next()) {
+        find.bindValue(":id", id);
+        run(find);
+        if (!find.next()) {
             report += QStringLiteral("编号为[") + id + QStringLiteral("]的商品不存在。\r\n");
             continue;
         }
         existing.append(id);
-        if (q.value(0).toDouble() < qty.value(id))
-            report += QStringLiteral("编号为[") + id + QStringLiteral("]，商品名称为[") + q.value(1).toString()
+        if (find.value(0).toDouble() < qty.value(id))
+            report += QStringLiteral("编号为[") + id + QStringLiteral("]，商品名称为[") + find.value(1).toString()
                       + QStringLiteral("]的库存不足。\r\n");
+        find.finish();
     }
     if (!report.isEmpty() && !sellShort) return report;
 
-    for (const QString& id : existing)
-        sqlExec(db, "UPDATE sp SET kc = kc - :q, sc = sc + :q WHERE id = :id", {{":q", qty.value(id)}, {":id", id}});
+    QSqlQuery change = prepared(db, "UPDATE sp SET kc = kc - :q, sc = sc + :q WHERE id = :id");
+    for (const QString& id : existing) {
+        change.bindValue(":q", qty.value(id));
+        change.bindValue(":id", id);
+        run(change);
+    }
     return report;
 }
 
@@ -162,12 +186,15 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
     // Points from the line amounts of goods that earn points; a disabled member gets none.
     if (o.jfYuan > 0 && !o.mberId.isEmpty()) {
         QHash<QString, bool> earns;
+        QSqlQuery find = prepared(db, "SELECT booljf FROM sp WHERE id = :id");
         double s = 0;
         for (const SaleLine& l : o.lines) {
             auto it = earns.find(l.spid);
             if (it == earns.end()) {
-                const QVariant v = sqlValue(db, "SELECT booljf FROM sp WHERE id = :id", {{":id", l.spid}});
-                it = earns.insert(l.spid, v.isValid() && v.toInt() != 0);
+                find.bindValue(":id", l.spid);
+                run(find);
+                it = earns.insert(l.spid, find.next() && find.value(0).toInt() != 0);
+                find.finish();
             }
             if (*it) s += l.je;
         }

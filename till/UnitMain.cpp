@@ -459,16 +459,28 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
         lvwSpResize();
         return false;
     }
+    if (e->type() == QEvent::KeyRelease && m_keyDepth == 0) m_keyEvent = nullptr;
     if (e->type() != QEvent::KeyPress) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
 
     // The key map acts once per key, on its first delivery (to the focused control of this
-    // window), and never swallows the key.
+    // window), and never swallows the key. The same key press can come by again: on its way up
+    // through the parents (the focus may have moved meanwhile, when the action ran a dialog), or
+    // because a dialog installed its own filter during the action. Those deliveries are left alone.
     auto* w = qobject_cast<QWidget*>(obj);
-    if (w && w->window() == this && !QApplication::activeModalWidget()) {
+    if (e != m_keyEvent && w && w->window() == this && !QApplication::activeModalWidget()) {
         QWidget* first = QApplication::focusWidget();
         if (!first || first->window() != this) first = this;
-        if (obj == first) FormShortCut(ke->key(), ke->modifiers());
+        if (obj == first) {
+            m_keyEvent = e;
+            ++m_keyDepth;
+            FormShortCut(ke->key(), ke->modifiers());
+            --m_keyDepth;
+            // Forget the key once its delivery is over (its release may have gone to a dialog).
+            QTimer::singleShot(0, this, [this] {
+                if (m_keyDepth == 0) m_keyEvent = nullptr;
+            });
+        }
     }
 
     // The entry box: "+", "-" and "=" never reach it; Enter adds the entry.

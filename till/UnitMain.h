@@ -106,6 +106,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The key press the key map acted on, until its delivery is over.
+    QEvent* m_keyEvent = nullptr;
+    int m_keyDepth = 0;
     bool FormShortCut(int key, Qt::KeyboardModifiers mods);
     void lvwSpResize();
 };
