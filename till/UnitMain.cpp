@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 #include "Db.h"
 #include "Numbers.h"
+#include "Pricing.h"
 #include "Prompt.h"
 #include "Rights.h"
 #include "Serial.h"
@@ -139,7 +140,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         editID->setFont(songFont(18));
         editID->setMinimumWidth(320);
         editID->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
-        editID->installEventFilter(this);
         row->addWidget(editID);
         row->addStretch();
         btnGuadan = button(QStringLiteral("挂单(F9)"), Panel4, "btnGuadan");
@@ -174,8 +174,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
     const int widths[] = {180, 300, 110, 80, 90, 110, 110};
     for (int c = 0; c < SaleListModel::ColumnCount; ++c) lvwSp->header()->resizeSection(c, widths[c]);
-    lvwSp->installEventFilter(this);
-    lvwSp->viewport()->installEventFilter(this);
     middle->addWidget(lvwSp, 1);
 
     panKjj = blackPanel(central, "panKjj");
@@ -307,10 +305,12 @@ void TfrmMain::FormCreate()
     } catch (const SettingError& e) {
         MsgWarn(e.text, this, QStringLiteral("设置错误"));
         btnClsClick();
+        lblLsdh->setText(QStringLiteral("无"));
         return;
     } catch (const DbError& e) {
         showDbError(e, this);
         btnClsClick();
+        lblLsdh->setText(QStringLiteral("无"));
         return;
     }
     GetNextLs();
@@ -398,7 +398,12 @@ void TfrmMain::numpadPlus()
 {
     const int row = selectedRow();
     if (row < 0) return;
-    repriceLine(row, sale->line(row).sl + 1);
+    try {
+        repriceLine(row, sale->line(row).sl + 1);
+    } catch (const DbError& e) {
+        showDbError(e, this);
+        return;
+    }
     JisuanZje();
 }
 
@@ -407,7 +412,12 @@ void TfrmMain::numpadMinus()
     const int row = selectedRow();
     if (row < 0) return;
     if (sale->line(row).sl > 1) {
-        repriceLine(row, sale->line(row).sl - 1);
+        try {
+            repriceLine(row, sale->line(row).sl - 1);
+        } catch (const DbError& e) {
+            showDbError(e, this);
+            return;
+        }
     } else {
         sale->removeAt(row);
     }
@@ -458,20 +468,30 @@ void TfrmMain::lvwSpResize()
 
 bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
 {
+    // Installed on the application only: every delivery of an event passes here once.
     if (e->type() == QEvent::Resize && (obj == lvwSp || obj == lvwSp->viewport())) {
         lvwSpResize();
+        return false;
+    }
+    if (e->type() == QEvent::KeyRelease) {
+        // Keys released in a dialog opened by a key of this window leave that key's record alone.
+        auto* rw = qobject_cast<QWidget*>(obj);
+        if (rw && rw->window() == this) m_lastKey = nullptr;
         return false;
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
 
-    // The key map acts once per key, on its first delivery (to the focused control of this
-    // window), and never swallows the key.
+    // The key map acts once per key, on its first delivery to a control of this window (an
+    // unhandled key travels on to the parents, which must not act again), and never swallows it.
     auto* w = qobject_cast<QWidget*>(obj);
-    if (w && w->window() == this && !QApplication::activeModalWidget()) {
-        QWidget* first = QApplication::focusWidget();
-        if (!first || first->window() != this) first = this;
-        if (obj == first) FormShortCut(ke->key(), ke->modifiers());
+    if (w && w->window() == this && !QApplication::activeModalWidget() && isEnabled()) {
+        const bool again = ke == m_lastKey && m_lastKeyTarget && m_lastKeyTarget != w && w->isAncestorOf(m_lastKeyTarget);
+        if (!again) {
+            m_lastKey = ke;
+            m_lastKeyTarget = w;
+            FormShortCut(ke->key(), ke->modifiers());
+        }
     }
 
     // The entry box: "+", "-" and "=" never reach it; Enter adds the entry.
@@ -485,11 +505,16 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
     }
     // Enter in the sale list goes back to the entry box.
     if (obj == lvwSp && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
-        editID->clear();
-        editID->setFocus();
+        lvwSpKeyPress();
         return true;
     }
     return false;
+}
+
+void TfrmMain::lvwSpKeyPress()
+{
+    editID->clear();
+    editID->setFocus();
 }
 
 bool TfrmMain::FormShortCut(int key, Qt::KeyboardModifiers mods)
