@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cerrno>
 #include <cstdlib>
 
@@ -18,6 +19,7 @@ QString numText(double v)
     for (int prec = 1; prec < 15; ++prec) {
         char shorter[40];
         std::snprintf(shorter, sizeof shorter, "%.*g", prec, v);
+        if (std::strchr(shorter, 'e') && !std::strchr(buf, 'e')) continue; // 50, not 5e+01
         if (std::strtod(shorter, nullptr) == target) return QString::fromLatin1(shorter);
     }
     return QString::fromLatin1(buf);

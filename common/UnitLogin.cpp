@@ -82,6 +82,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent)
     btnClose->setAutoDefault(false);
     Label4 = new QLabel(QStringLiteral("默认账号：Admin 默认密码："), this);
     Label4->setObjectName("Label4");
+    Label4->setFont(songFont(12));
 
     auto* form = new QGridLayout;
     form->addWidget(Label1, 0, 0);
@@ -93,7 +94,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnLogin);
     buttons->addWidget(btnClose);
     auto* right = new QVBoxLayout;
-    right->setContentsMargins(18, 16, 18, 12);
+    right->setContentsMargins(14, 16, 10, 12);
     right->addWidget(Label3);
     right->addSpacing(14);
     right->addLayout(form);

@@ -1,8 +1,250 @@
+#include "UnitQudan.h"
+#include "Db.h"
+#include "Numbers.h"
+#include "Prompt.h"
+#include "Rights.h"
+#include "Style.h"
+#include "TillDialog.h"
 #include "UnitMain.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace korva {
 
-void TfrmMain::btnGuadanClick() {}
-void TfrmMain::btnQudanClick() {}
+TfrmQudan::TfrmQudan(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmQudan");
+    setWindowTitle(QStringLiteral("取单"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    applyTillLook(this);
+
+    auto* col = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    lblShow = new QLabel(QStringLiteral("请输入流水号："), this);
+    lblShow->setObjectName("lblShow");
+    editInput = new QLineEdit(this);
+    editInput->setObjectName("editInput");
+    editInput->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+    top->addWidget(lblShow);
+    top->addWidget(editInput, 1);
+    col->addLayout(top);
+
+    lvwTb = new QTreeWidget(this);
+    lvwTb->setObjectName("lvwTb");
+    lvwTb->setRootIsDecorated(false);
+    lvwTb->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwTb->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvwTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwTb->setSortingEnabled(false);
+    lvwTb->header()->setSectionsClickable(false);
+    lvwTb->setStyleSheet(QStringLiteral("QTreeWidget { background: black; color: white; }"
+                                        "QHeaderView::section { background: #222; color: white; }"));
+    lvwTb->setHeaderLabels({QStringLiteral("流水号"), QStringLiteral("总金额（元）"), QStringLiteral("会员卡号"),
+                            QStringLiteral("会员姓名"), QStringLiteral("操作员"), QStringLiteral("日期时间")});
+    const int widths[] = {150, 100, 100, 100, 90, 180};
+    for (int c = 0; c < 6; ++c) lvwTb->header()->resizeSection(c, widths[c]);
+    lvwTb->setMinimumSize(740, 300);
+    col->addWidget(lvwTb, 1);
+
+    auto* bottom = new QHBoxLayout;
+    Label1 = new QLabel(QStringLiteral("提示：上下键可选择流水单。"), this);
+    Label1->setObjectName("Label1");
+    bottom->addWidget(Label1);
+    bottom->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(ENTER)"), this);
+    btnOK->setObjectName("btnOK");
+    makeTillButton(btnOK, true);
+    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
+    btnCC->setObjectName("btnCC");
+    makeTillButton(btnCC, false);
+    bntDel = new QPushButton(QStringLiteral("删除(DELETE)"), this);
+    bntDel->setObjectName("bntDel");
+    makeTillButton(bntDel, false);
+    for (QPushButton* b : {btnOK, btnCC, bntDel}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    col->addLayout(bottom);
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmQudan::btnOKClick);
+    connect(btnCC, &QPushButton::clicked, this, &TfrmQudan::btnCCClick);
+    connect(bntDel, &QPushButton::clicked, this, &TfrmQudan::bntDelClick);
+    connect(lvwTb, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> sel = lvwTb->selectedItems();
+        if (!sel.isEmpty()) lvwTbSelectItem(sel.first());
+    });
+    connect(lvwTb, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { lvwTbDblClick(); });
+    qApp->installEventFilter(this);
+}
+
+TfrmQudan::~TfrmQudan() { qApp->removeEventFilter(this); }
+
+void TfrmQudan::fill(const QVector<HeldHead>& orders)
+{
+    lvwTb->clear();
+    for (const HeldHead& h : orders)
+        new QTreeWidgetItem(lvwTb, {h.conid, numText(h.ssje), h.mberid, h.mbername, h.czy, h.createtime});
+}
+
+void TfrmQudan::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TfrmQudan::FormShow() { lvwTb->setFocus(); }
+
+void TfrmQudan::lvwTbSelectItem(QTreeWidgetItem* item)
+{
+    if (item) editInput->setText(item->text(0));
+}
+
+void TfrmQudan::lvwTbDblClick()
+{
+    const QList<QTreeWidgetItem*> sel = lvwTb->selectedItems();
+    if (sel.isEmpty()) return;
+    editInput->setText(sel.first()->text(0));
+    btnOKClick();
+}
+
+void TfrmQudan::btnOKClick() { done(QDialog::Accepted); }
+void TfrmQudan::btnCCClick() { done(QDialog::Rejected); }
+
+void TfrmQudan::bntDelClick()
+{
+    const QString s = editInput->text().trimmed();
+    editInput->setText(s);
+    if (s.isEmpty()) {
+        MsgWarn(QStringLiteral("请您指定流水号！"), this);
+        return;
+    }
+    bool deleted = false;
+    try {
+        deleted = deleteHeldOrder(storeDb(), s);
+    } catch (const DbError& e) {
+        showDbError(e, this);
+        return;
+    }
+    if (!deleted) {
+        MsgWarn(QStringLiteral("您输入的流水号不存在！"), this);
+        editInput->setFocus();
+        editInput->selectAll();
+        return;
+    }
+    for (int i = 0; i < lvwTb->topLevelItemCount(); ++i) {
+        if (lvwTb->topLevelItem(i)->text(0) == s) {
+            delete lvwTb->takeTopLevelItem(i);
+            break;
+        }
+    }
+    editInput->clear();
+    MsgInfo(QStringLiteral("挂单记录删除成功！"), this);
+}
+
+bool TfrmQudan::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    if (!firstKeyDelivery(this, obj)) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // The key moves the selection in the list it gives the focus to; with nothing selected
+        // yet it selects the first order.
+        lvwTb->setFocus();
+        if (lvwTb->selectedItems().isEmpty()) {
+            if (lvwTb->topLevelItemCount() > 0) lvwTb->setCurrentItem(lvwTb->topLevelItem(0));
+            return true;
+        }
+        if (obj == lvwTb) return false;
+        QKeyEvent again(QEvent::KeyPress, key, static_cast<QKeyEvent*>(e)->modifiers());
+        QCoreApplication::sendEvent(lvwTb, &again);
+        return true;
+    }
+    FormShortCut(obj, key);
+    // Delete is not typed into the box as well: a refused serial number stays there, selected.
+    return key == Qt::Key_Delete || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void TfrmQudan::FormShortCut(QObject*, int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: btnOKClick(); break;
+    case Qt::Key_Escape: btnCCClick(); break;
+    case Qt::Key_Delete: bntDelClick(); break;
+    default: break;
+    }
+}
+
+// --- the sale screen's hold and recall ---
+
+void TfrmMain::btnGuadanClick()
+{
+    if (Zje == 0 && sale->count() == 0
+        && !MsgYesNo(QStringLiteral("当前单没有任何内容，您确实要挂一个空单吗？"), this, QStringLiteral("提示")))
+        return;
+    if (!requireLsdh()) return;
+    HoldInput in{CurLsdh, Ysje, Zje, MberID, MberName, CzyName, nowText(), sale->lines()};
+    HoldResult r;
+    try {
+        r = holdOrder(storeDb(), in);
+    } catch (const HoldError& e) {
+        MsgWarn(e.text(), this);
+        return;
+    } catch (const DbError& e) {
+        showDbError(e, this);
+        return;
+    }
+    if (r == HoldResult::Settled) {
+        MsgWarn(QStringLiteral("此单已经结账！"), this);
+        return;
+    }
+    MsgInfo(QStringLiteral("挂单成功！"), this);
+    GetNextLs();
+}
+
+void TfrmMain::btnQudanClick()
+{
+    TfrmQudan dlg(this);
+    try {
+        dlg.fill(listHeldOrders(storeDb()));
+    } catch (const DbError& e) {
+        showDbError(e, this);
+        return;
+    }
+    const int result = execModal(&dlg);
+    returnFocusTo(editID);
+    if (result != QDialog::Accepted) return;
+    const QString s = dlg.editInput->text();
+    if (s.isEmpty()) return;
+    std::optional<HeldOrder> o;
+    try {
+        o = loadHeldOrder(storeDb(), s);
+    } catch (const DbError& e) {
+        showDbError(e, this);
+        return;
+    }
+    if (!o) {
+        MsgWarn(QStringLiteral("指定的流水单号不存在！"), this);
+        return;
+    }
+    CurLsdh = o->head.conid;
+    Zje = o->head.ssje;
+    ShowGx('2', Zje);
+    lblLsdh->setText(CurLsdh);
+    MberID = o->head.mberid;
+    lblMberID->setText(MberID.isEmpty() ? QStringLiteral("无") : MberID);
+    MberName = o->head.mbername;
+    Ysje = o->head.ysje;
+    lblZje->setText(numText(o->head.ssje) + QStringLiteral("元"));
+    sale->setLines(o->lines);
+}
 
 } // namespace korva

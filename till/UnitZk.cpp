@@ -1,7 +1,219 @@
+#include "UnitZk.h"
+#include "Db.h"
+#include "Discount.h"
+#include "Numbers.h"
+#include "Prompt.h"
+#include "Style.h"
+#include "TillDialog.h"
 #include "UnitMain.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace korva {
 
-void TfrmMain::btnXgzkClick() {}
+namespace {
+
+QLineEdit* whiteEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"
+                                    "QLineEdit:disabled { background: #ccc; color: #555; }"));
+    return e;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+TfrmZk::TfrmZk(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmZk");
+    setWindowTitle(QStringLiteral("修改折扣"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    applyTillLook(this);
+
+    auto* col = new QVBoxLayout(this);
+    rdoSp = new QRadioButton(QStringLiteral("修改选定商品的折扣(F4)"), this);
+    rdoSp->setObjectName("rdoSp");
+    col->addWidget(rdoSp);
+    auto* sp = new QHBoxLayout;
+    Label3 = plainLabel(QStringLiteral("折后单价："), this, "Label3");
+    editSpJe = whiteEdit(this, "editSpJe");
+    Label4 = plainLabel(QStringLiteral("元"), this, "Label4");
+    sp->addSpacing(20);
+    sp->addWidget(Label3);
+    sp->addWidget(editSpJe);
+    sp->addWidget(Label4);
+    sp->addStretch();
+    col->addLayout(sp);
+    lblSp = plainLabel(QString(), this, "lblSp");
+    lblSp->setStyleSheet(QStringLiteral("color: red;"));
+    col->addWidget(lblSp);
+
+    rdoCon = new QRadioButton(QStringLiteral("修改整单折扣(F5)"), this);
+    rdoCon->setObjectName("rdoCon");
+    col->addWidget(rdoCon);
+    auto* con = new QHBoxLayout;
+    Label8 = plainLabel(QStringLiteral("折后金额："), this, "Label8");
+    editConJe = whiteEdit(this, "editConJe");
+    Label9 = plainLabel(QStringLiteral("元"), this, "Label9");
+    con->addSpacing(20);
+    con->addWidget(Label8);
+    con->addWidget(editConJe);
+    con->addWidget(Label9);
+    con->addStretch();
+    col->addLayout(con);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(ENTER)"), this);
+    btnOK->setObjectName("btnOK");
+    makeTillButton(btnOK, true);
+    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
+    btnCC->setObjectName("btnCC");
+    makeTillButton(btnCC, false);
+    for (QPushButton* b : {btnOK, btnCC}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    col->addLayout(buttons);
+    rdoSp->setFocusPolicy(Qt::NoFocus);
+    rdoCon->setFocusPolicy(Qt::NoFocus);
+    rdoSp->setChecked(true);
+
+    connect(rdoSp, &QRadioButton::clicked, this, &TfrmZk::rdoSpClick);
+    connect(rdoCon, &QRadioButton::clicked, this, &TfrmZk::rdoConClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmZk::btnOKClick);
+    connect(btnCC, &QPushButton::clicked, this, &TfrmZk::btnCCClick);
+    qApp->installEventFilter(this);
+}
+
+TfrmZk::~TfrmZk() { qApp->removeEventFilter(this); }
+
+void TfrmZk::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TfrmZk::FormShow()
+{
+    QLineEdit* box = rdoSp->isChecked() ? editSpJe : editConJe;
+    box->setFocus();
+    box->selectAll();
+}
+
+void TfrmZk::rdoSpClick()
+{
+    rdoSp->setChecked(true);
+    editConJe->setEnabled(false);
+    editSpJe->setEnabled(true);
+    if (isVisible()) editSpJe->setFocus();
+    editSpJe->selectAll();
+}
+
+void TfrmZk::rdoConClick()
+{
+    rdoCon->setChecked(true);
+    editSpJe->setEnabled(false);
+    editConJe->setEnabled(true);
+    if (isVisible()) editConJe->setFocus();
+    editConJe->selectAll();
+}
+
+void TfrmZk::btnOKClick()
+{
+    const bool line = rdoSp->isChecked();
+    const auto p = toDouble(line ? editSpJe->text() : editConJe->text());
+    if (!p) {
+        MsgWarn(QStringLiteral("请输入数值！"), this);
+        return;
+    }
+    TfrmMain* m = frmMain;
+    if (line) {
+        if (row < 0 || row >= m->sale->count()) return;
+        const SaleLine& l = m->sale->line(row);
+        try {
+            if (!lineDiscountAllowed(storeDb(), l.spid)) {
+                MsgWarn(QStringLiteral("指定的商品不允许修改折扣！"), this);
+                return;
+            }
+        } catch (const DbError& e) {
+            showDbError(e, this);
+            return;
+        }
+        const bool member = !m->MberID.isEmpty();
+        // The box opened with the price being replaced: confirming it unchanged changes nothing.
+        if (numText(*p) != numText(replacedPrice(l, member))) {
+            m->sale->replace(row, discountLine(l, *p, member));
+            m->JisuanZje();
+        }
+    } else {
+        m->Zje = *p;
+        m->lblZje->setText(numText(*p) + QStringLiteral("元"));
+    }
+    done(QDialog::Accepted);
+}
+
+void TfrmZk::btnCCClick() { done(QDialog::Rejected); }
+
+bool TfrmZk::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    if (!firstKeyDelivery(this, obj)) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    FormShortCut(key);
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void TfrmZk::FormShortCut(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: btnOKClick(); break;
+    case Qt::Key_Escape: btnCCClick(); break;
+    case Qt::Key_F4:
+        if (frmMain && frmMain->selectedRow() >= 0 && rdoSp->isEnabled()) rdoSpClick();
+        break;
+    case Qt::Key_F5: rdoConClick(); break;
+    default: break;
+    }
+}
+
+// --- the sale screen's discount key ---
+
+void TfrmMain::btnXgzkClick()
+{
+    TfrmZk dlg(this);
+    dlg.row = selectedRow();
+    if (dlg.row >= 0) {
+        const SaleLine& l = sale->line(dlg.row);
+        dlg.lblSp->setText(QStringLiteral("商品编号：") + l.spid + QStringLiteral("  商品名称：") + l.spmc
+                           + QStringLiteral("  数量：") + l.cell(SaleListModel::ColQty));
+        dlg.editSpJe->setText(numText(replacedPrice(l, !MberID.isEmpty())));
+    } else {
+        dlg.lblSp->setText(QStringLiteral("选中商品：无"));
+        dlg.rdoConClick();
+        dlg.rdoSp->setEnabled(false);
+        dlg.editSpJe->setEnabled(false);
+    }
+    dlg.editConJe->setText(numText(Zje));
+    execModal(&dlg);
+    returnFocusTo(editID);
+}
 
 } // namespace korva

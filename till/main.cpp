@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     if (login.exec() != QDialog::Accepted) return 0;
 
     korva::TfrmMain main;
+    // Without a window manager "maximized" means nothing: fill the screen ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     main.editID->setFocus();
     return app.exec();

@@ -1,0 +1,363 @@
+// Holding an order, holding it again, recalling it and deleting it, on a real store and through
+// the sale screen's keys and the recall dialog.
+#include "Db.h"
+#include "HoldOrders.h"
+#include "Rights.h"
+#include "TestSupport.h"
+#include "UnitMain.h"
+#include "UnitQudan.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace korva;
+using korva::test::ScriptedPrompter;
+using korva::test::Store;
+
+namespace {
+
+SaleLine line(const QString& id, const QString& name, double dj, double sl, double hyj, double je)
+{
+    SaleLine l;
+    l.spid = id;
+    l.spmc = name;
+    l.dj = dj;
+    l.sl = sl;
+    l.hyj = hyj;
+    l.je = je;
+    return l;
+}
+
+HoldInput order(const QString& conid, QVector<SaleLine> lines, const QString& t = "2024-05-01 10:00:00")
+{
+    HoldInput in;
+    in.conid = conid;
+    in.lines = std::move(lines);
+    for (const SaleLine& l : in.lines) in.ysje += l.je;
+    in.ssje = in.ysje;
+    in.czy = "Admin";
+    in.createtime = t;
+    return in;
+}
+
+int count(const Store& s, const QString& sql, const Binds& b = {}) { return s.value(sql, b).toInt(); }
+
+} // namespace
+
+class TestHold : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { CzyName = "Admin"; }
+
+    void holdNewOrderWritesHeadAndLines()
+    {
+        Store s;
+        HoldInput in = order("00000007", {line("6901", "可乐", 3, 2, 2.5, 6), line("6902", "面包", 4.5, 1, 0, 4.5)});
+        in.ssje = 10; // whole-order discount given before the hold
+        in.mberid = "8001";
+        in.mbername = "张三";
+        in.lines[1].slText = "01.000"; // a scale code's quantity as cut
+        QCOMPARE(holdOrder(s.db(), in), HoldResult::Held);
+        QSqlQuery h = s.exec("SELECT xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st FROM con");
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toDouble(), 0.0);
+        QCOMPARE(h.value(1).toDouble(), 0.0);
+        QCOMPARE(h.value(2).toDouble(), 0.0);
+        QCOMPARE(h.value(3).toString(), QString("8001"));
+        QCOMPARE(h.value(4).toString(), QString("张三"));
+        QCOMPARE(h.value(5).toString(), QString("Admin"));
+        QCOMPARE(h.value(6).toString(), QString("2024-05-01 10:00:00"));
+        QCOMPARE(h.value(7).toDouble(), 10.5);
+        QCOMPARE(h.value(8).toDouble(), 10.0);
+        QCOMPARE(h.value(9).toInt(), 0);
+        QSqlQuery l = s.exec("SELECT conid, spid, spmc, dj, sl, zk, hyj, je, st, czy FROM xiangxi ORDER BY id");
+        QVERIFY(l.next());
+        QCOMPARE(l.value(1).toString(), QString("6901"));
+        QCOMPARE(l.value(3).toDouble(), 3.0);
+        QCOMPARE(l.value(4).toDouble(), 2.0);
+        QCOMPARE(l.value(5).toDouble(), 100.0);
+        QCOMPARE(l.value(6).toDouble(), 2.5);
+        QCOMPARE(l.value(7).toDouble(), 6.0);
+        QCOMPARE(l.value(8).toInt(), 0);
+        QVERIFY(l.next());
+        QCOMPARE(l.value(2).toString(), QString("面包"));
+        QCOMPARE(l.value(4).toDouble(), 1.0);
+        QVERIFY(!l.next());
+    }
+
+    void reHoldReplacesLinesAndMovesToTheEnd()
+    {
+        Store s;
+        QCOMPARE(holdOrder(s.db(), order("A1", {line("1", "a", 1, 1, 0, 1), line("2", "b", 2, 1, 0, 2)},
+                                         "2024-05-01 09:00:00")),
+                 HoldResult::Held);
+        QCOMPARE(holdOrder(s.db(), order("A2", {line("3", "c", 3, 1, 0, 3)}, "2024-05-01 09:30:00")), HoldResult::Held);
+        QCOMPARE(listHeldOrders(s.db()).first().conid, QString("A1"));
+        HoldInput again = order("A1", {line("9", "z", 9, 2, 0, 18)}, "2024-05-01 10:00:00");
+        again.mberid = "8001";
+        QCOMPARE(holdOrder(s.db(), again), HoldResult::Held);
+        QCOMPARE(count(s, "SELECT count(*) FROM con"), 2);
+        QCOMPARE(count(s, "SELECT count(*) FROM xiangxi WHERE conid = 'A1'"), 1);
+        QCOMPARE(s.value("SELECT spid FROM xiangxi WHERE conid = 'A1'").toString(), QString("9"));
+        QCOMPARE(s.value("SELECT createtime FROM xiangxi WHERE conid = 'A1'").toString(), QString("2024-05-01 10:00:00"));
+        QCOMPARE(s.value("SELECT ysje FROM con WHERE conid = 'A1'").toDouble(), 18.0);
+        const QVector<HeldHead> list = listHeldOrders(s.db());
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).conid, QString("A2"));
+        QCOMPARE(list.at(1).conid, QString("A1"));
+        QCOMPARE(list.at(1).mberid, QString("8001"));
+    }
+
+    void settledOrderIsNeverHeldOrRecalled()
+    {
+        Store s;
+        s.exec("INSERT INTO con (conid, ssje, ysje, st) VALUES ('S1', 5, 5, 1)");
+        s.exec("INSERT INTO xiangxi (conid, spid, je, st) VALUES ('S1', 'x', 5, 1)");
+        QCOMPARE(holdOrder(s.db(), order("S1", {line("1", "a", 1, 1, 0, 1)})), HoldResult::Settled);
+        QCOMPARE(count(s, "SELECT count(*) FROM xiangxi"), 1);
+        QCOMPARE(count(s, "SELECT st FROM con"), 1);
+        QVERIFY(!loadHeldOrder(s.db(), "S1"));
+        QVERIFY(!deleteHeldOrder(s.db(), "S1"));
+        QCOMPARE(count(s, "SELECT count(*) FROM con"), 1);
+        QVERIFY(listHeldOrders(s.db()).isEmpty());
+    }
+
+    void failedReHoldLeavesTheHeldOrderAsItWas_data()
+    {
+        QTest::addColumn<bool>("badCell");
+        QTest::newRow("cell not a number") << true;
+        QTest::newRow("data error while writing lines") << false;
+    }
+    void failedReHoldLeavesTheHeldOrderAsItWas()
+    {
+        QFETCH(bool, badCell);
+        Store s;
+        QCOMPARE(holdOrder(s.db(), order("H1", {line("1", "a", 1, 1, 0, 1), line("2", "b", 2, 1, 0, 2)})),
+                 HoldResult::Held);
+        s.exec("CREATE TRIGGER boom BEFORE INSERT ON xiangxi WHEN NEW.spid = 'BOOM' "
+               "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        HoldInput again = order("H1", {line("3", "c", 3, 1, 0, 3), line(badCell ? "4" : "BOOM", "d", 4, 1, 0, 4)},
+                                "2024-06-01 08:00:00");
+        if (badCell) again.lines[1].slText = "01.2x0";
+        bool threw = false;
+        try {
+            holdOrder(s.db(), again);
+        } catch (const HoldError& e) {
+            threw = badCell;
+            QVERIFY(e.text().contains("01.2x0"));
+        } catch (const DbError&) {
+            threw = !badCell;
+        }
+        QVERIFY(threw);
+        QCOMPARE(count(s, "SELECT count(*) FROM xiangxi WHERE conid = 'H1'"), 2);
+        QCOMPARE(s.value("SELECT group_concat(spid) FROM (SELECT spid FROM xiangxi ORDER BY id)").toString(),
+                 QString("1,2"));
+        QCOMPARE(s.value("SELECT createtime FROM con").toString(), QString("2024-05-01 10:00:00"));
+        QCOMPARE(s.value("SELECT ysje FROM con").toDouble(), 3.0);
+        // A new order with a bad cell writes no head either.
+        if (badCell) {
+            HoldInput fresh = again;
+            fresh.conid = "H2";
+            QVERIFY_THROWS_EXCEPTION(HoldError, holdOrder(s.db(), fresh));
+            QCOMPARE(count(s, "SELECT count(*) FROM con WHERE conid = 'H2'"), 0);
+        }
+    }
+
+    void deleteHeldOrderTakesHeadAndLines()
+    {
+        Store s;
+        holdOrder(s.db(), order("D1", {line("1", "a", 1, 1, 0, 1)}));
+        holdOrder(s.db(), order("D2", {line("2", "b", 2, 1, 0, 2)}));
+        QVERIFY(deleteHeldOrder(s.db(), "D1"));
+        QVERIFY(!deleteHeldOrder(s.db(), "D1"));
+        QCOMPARE(count(s, "SELECT count(*) FROM con"), 1);
+        QCOMPARE(count(s, "SELECT count(*) FROM xiangxi WHERE conid = 'D1'"), 0);
+        QCOMPARE(count(s, "SELECT count(*) FROM xiangxi WHERE conid = 'D2'"), 1);
+    }
+
+    // --- through the sale screen ---
+
+    void holdAndRecallThroughTheWindows()
+    {
+        Store s;
+        ScriptedPrompter prompts;
+        TfrmMain w;
+        w.show();
+        const QString first = w.CurLsdh;
+        QCOMPARE(first, QString("00000001"));
+        w.MberID = "8001";
+        w.MberName = "张三";
+        w.sale->append(line("6901", "可乐", 3, 2, 2.5, 5));
+        w.sale->append(line("6902", "面包", 4.5, 1, 0, 4.5));
+        w.JisuanZje();
+        w.Zje = 9; // whole-order discount
+        w.lblZje->setText("9元");
+        w.editID->setFocus();
+        QTest::keyClick(w.editID, Qt::Key_F9);
+        QCOMPARE(prompts.texts(), QStringList{"挂单成功！"});
+        QCOMPARE(prompts.shown.last().icon, MsgIcon::Info);
+        QCOMPARE(w.CurLsdh, QString("00000002"));
+        QCOMPARE(w.lblLsdh->text(), QString("00000002"));
+        QCOMPARE(w.sale->count(), 0);
+        QCOMPARE(w.lblMberID->text(), QString("无"));
+        QCOMPARE(s.value("SELECT ssje FROM con WHERE conid = :c", {{":c", first}}).toDouble(), 9.0);
+        QCOMPARE(s.value("SELECT ysje FROM con WHERE conid = :c", {{":c", first}}).toDouble(), 9.5);
+
+        // Something else on the screen is dropped by the recall without a question.
+        w.sale->append(line("7000", "其他", 1, 1, 0, 1));
+        w.JisuanZje();
+        w.editID->setText("abc");
+        prompts.clear();
+        QStringList listed;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            QVERIFY(q);
+            QCOMPARE(q->windowTitle(), QString("取单"));
+            QCOMPARE(q->lvwTb->topLevelItemCount(), 1);
+            for (int c = 0; c < 5; ++c) listed << q->lvwTb->topLevelItem(0)->text(c);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(q->lvwTb));
+            QTest::keyClick(q->lvwTb, Qt::Key_Down);
+            QCOMPARE(q->editInput->text(), first);
+            QTest::keyClick(q->lvwTb, Qt::Key_Return);
+        };
+        w.editID->setFocus();
+        QTest::keyClick(w.editID, Qt::Key_F10);
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(listed, (QStringList{first, "9", "8001", "张三", "Admin"}));
+        QCOMPARE(w.CurLsdh, first);
+        QCOMPARE(w.lblLsdh->text(), first);
+        QCOMPARE(w.Zje, 9.0);
+        QCOMPARE(w.Ysje, 9.5);
+        QCOMPARE(w.lblZje->text(), QString("9元"));
+        QCOMPARE(w.MberID, QString("8001"));
+        QCOMPARE(w.MberName, QString("张三"));
+        QCOMPARE(w.lblMberID->text(), QString("8001"));
+        QCOMPARE(w.editID->text(), QString("abc"));
+        QCOMPARE(w.sale->count(), 2);
+        QCOMPARE(w.sale->line(0).cell(SaleListModel::ColAmount), QString("5"));
+        QCOMPARE(w.sale->line(1).cell(SaleListModel::ColName), QString("面包"));
+        // The recalled order is still held: the checkout finds it with st 0 and settles it.
+        QCOMPARE(s.value("SELECT st FROM con WHERE conid = :c", {{":c", first}}).toInt(), 0);
+
+        // Held again with one line less: the same serial, its member kept.
+        w.sale->removeAt(1);
+        w.JisuanZje();
+        prompts.clear();
+        w.btnGuadanClick();
+        QCOMPARE(prompts.texts(), QStringList{"挂单成功！"});
+        QCOMPARE(s.value("SELECT count(*) FROM con").toInt(), 1);
+        QCOMPARE(s.value("SELECT count(*) FROM xiangxi WHERE conid = :c", {{":c", first}}).toInt(), 1);
+        QCOMPARE(s.value("SELECT mberid FROM con").toString(), QString("8001"));
+        QCOMPARE(s.value("SELECT ssje FROM con").toDouble(), 5.0);
+        QCOMPARE(w.CurLsdh, QString("00000003"));
+
+        // Settled meanwhile (another till): the recall refuses it, the screen stays.
+        s.exec("UPDATE con SET st = 1");
+        s.exec("UPDATE xiangxi SET st = 1");
+        prompts.clear();
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            QCOMPARE(q->lvwTb->topLevelItemCount(), 0);
+            q->editInput->setFocus();
+            QTest::keyClicks(q->editInput, first);
+            QTest::keyClick(q->editInput, Qt::Key_Return);
+        };
+        w.btnQudanClick();
+        QCOMPARE(prompts.texts(), QStringList{"指定的流水单号不存在！"});
+        QCOMPARE(prompts.shown.last().icon, MsgIcon::Warn);
+        QCOMPARE(w.CurLsdh, QString("00000003"));
+        QCOMPARE(w.sale->count(), 0);
+
+        // Holding a settled serial is refused and writes nothing.
+        w.CurLsdh = first;
+        w.sale->append(line("1", "a", 1, 1, 0, 1));
+        w.JisuanZje();
+        prompts.clear();
+        w.btnGuadanClick();
+        QCOMPARE(prompts.texts(), QStringList{"此单已经结账！"});
+        QCOMPARE(s.value("SELECT count(*) FROM xiangxi").toInt(), 1);
+        QCOMPARE(w.sale->count(), 1);
+    }
+
+    void emptyOrderHoldAsksFirst()
+    {
+        Store s;
+        ScriptedPrompter prompts;
+        TfrmMain w;
+        prompts.answers << false;
+        w.btnGuadanClick();
+        QCOMPARE(prompts.texts(), QStringList{"当前单没有任何内容，您确实要挂一个空单吗？"});
+        QCOMPARE(prompts.shown.first().caption, QString("提示"));
+        QCOMPARE(s.value("SELECT count(*) FROM con").toInt(), 0);
+        prompts.clear();
+        prompts.answers << true;
+        const QString serial = w.CurLsdh;
+        w.btnGuadanClick();
+        QCOMPARE(prompts.texts(), (QStringList{"当前单没有任何内容，您确实要挂一个空单吗？", "挂单成功！"}));
+        QCOMPARE(s.value("SELECT conid FROM con").toString(), serial);
+        QCOMPARE(s.value("SELECT count(*) FROM xiangxi").toInt(), 0);
+        QVERIFY(w.CurLsdh != serial);
+    }
+
+    void recallDialogDeletes()
+    {
+        Store s;
+        holdOrder(s.db(), order("00000090", {line("1", "a", 1, 1, 0, 1)}, "2024-05-01 09:00:00"));
+        holdOrder(s.db(), order("00000091", {line("2", "b", 2, 1, 0, 2)}, "2024-05-01 09:10:00"));
+        s.exec("INSERT INTO con (conid, st) VALUES ('00000092', 1)");
+        ScriptedPrompter prompts;
+        TfrmMain w;
+        QStringList after;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            QCOMPARE(q->lvwTb->topLevelItemCount(), 2);
+            q->editInput->setFocus();
+            // Empty box.
+            QTest::keyClick(q->editInput, Qt::Key_Delete);
+            // A settled order is not a held order.
+            QTest::keyClicks(q->editInput, " 00000092 ");
+            QTest::keyClick(q->editInput, Qt::Key_Delete);
+            QCOMPARE(q->editInput->text(), QString("00000092"));
+            QCOMPARE(q->editInput->selectedText(), QString("00000092"));
+            // Typed and deleted with the Delete key, the dialog stays open.
+            q->editInput->setText("00000091");
+            QTest::keyClick(q->editInput, Qt::Key_Delete);
+            QVERIFY(q->isVisible());
+            QCOMPARE(q->editInput->text(), QString());
+            for (int i = 0; i < q->lvwTb->topLevelItemCount(); ++i) after << q->lvwTb->topLevelItem(i)->text(0);
+            QTest::keyClick(q->editInput, Qt::Key_Escape);
+        };
+        const QString serial = w.CurLsdh;
+        w.btnQudanClick();
+        QCOMPARE(prompts.texts(), (QStringList{"请您指定流水号！", "您输入的流水号不存在！", "挂单记录删除成功！"}));
+        QCOMPARE(prompts.shown.at(2).icon, MsgIcon::Info);
+        QCOMPARE(after, QStringList{"00000090"});
+        QCOMPARE(s.value("SELECT count(*) FROM con").toInt(), 2);
+        QCOMPARE(s.value("SELECT count(*) FROM xiangxi").toInt(), 1);
+        QCOMPARE(w.CurLsdh, serial); // cancelled: screen unchanged
+    }
+
+    void doubleClickWithoutSelectionDoesNothing()
+    {
+        Store s;
+        holdOrder(s.db(), order("00000050", {line("1", "a", 1, 1, 0, 1)}));
+        ScriptedPrompter prompts;
+        TfrmMain w;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            q->lvwTbDblClick();
+            QVERIFY(q->isVisible());
+            q->lvwTb->topLevelItem(0)->setSelected(true);
+            q->lvwTbDblClick();
+        };
+        w.btnQudanClick();
+        QCOMPARE(w.CurLsdh, QString("00000050"));
+        QCOMPARE(w.sale->count(), 1);
+    }
+};
+
+QTEST_MAIN(TestHold)
+#include "tst_hold.moc"
