@@ -420,6 +420,7 @@ void TfrmMain::numpadMinus()
         }
     } else {
         sale->removeAt(row);
+        lvwSp->selectionModel()->clearSelection();
     }
     JisuanZje();
 }
@@ -486,7 +487,8 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
     // unhandled key travels on to the parents, which must not act again), and never swallows it.
     auto* w = qobject_cast<QWidget*>(obj);
     if (w && w->window() == this && !QApplication::activeModalWidget() && isEnabled()) {
-        const bool again = ke == m_lastKey && m_lastKeyTarget && m_lastKeyTarget != w && w->isAncestorOf(m_lastKeyTarget);
+        // (A press may also be handed to the same control twice.)
+        const bool again = ke == m_lastKey && m_lastKeyTarget && (m_lastKeyTarget == w || w->isAncestorOf(m_lastKeyTarget));
         if (!again) {
             m_lastKey = ke;
             m_lastKeyTarget = w;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTreeView>
 
 namespace korva {
 
@@ -177,6 +178,7 @@ void TfrmMain::btnDelClick()
         return;
     }
     sale->removeAt(row);
+    lvwSp->selectionModel()->clearSelection();
     JisuanZje();
 }
 

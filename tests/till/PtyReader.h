@@ -28,7 +28,7 @@ public:
     {
         QByteArray out;
         pollfd p{m_fd, POLLIN, 0};
-        while (::poll(&p, 1, 150) > 0 && (p.revents & POLLIN)) {
+        while (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
             char buf[256];
             const ssize_t n = ::read(m_fd, buf, sizeof buf);
             if (n <= 0) break;
