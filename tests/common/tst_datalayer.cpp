@@ -25,6 +25,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("round tens") << 50.0 << "50";
+        QTest::newRow("hundreds") << 1200.0 << "1200";
         QTest::newRow("half") << 2.5 << "2.5";
         QTest::newRow("weight") << 0.35 << "0.35";
         QTest::newRow("sum with float noise") << (0.1 + 0.2) << "0.3";

@@ -15,6 +15,17 @@ using namespace korva;
 using korva::test::ScriptedPrompter;
 using korva::test::Store;
 
+namespace {
+
+// A function key pressed on the sale screen (with no control focused, so the key reaches the
+// screen's key map exactly once).
+void pressOnSaleScreen(TfrmMain& w, Qt::Key key)
+{
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    QTest::keyClick(&w, key);
+}
+} // namespace
+
 class TestDiscount : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -84,6 +95,8 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         TfrmMain w;
         w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         w.MberID = member;
         SaleLine l;
         l.spid = "6901";
@@ -120,8 +133,7 @@ private Q_SLOTS:
             stayedOpen = z->isVisible();
             if (stayedOpen) QTest::keyClick(box, Qt::Key_Escape);
         };
-        w.editID->setFocus();
-        QTest::keyClick(w.editID, Qt::Key_F2);
+        pressOnSaleScreen(w, Qt::Key_F2);
         QCOMPARE(prompts.dialogTitles, QStringList{"修改折扣"});
         QCOMPARE(shownPreset, preset);
         QCOMPARE(lblSp, selectLine ? QString("商品编号：6901  商品名称：可乐  数量：%1").arg(sl) : QString("选中商品：无"));
@@ -163,6 +175,8 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         TfrmMain w;
         w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         prompts.dialogs << [&](QDialog* d) {
             auto* z = qobject_cast<TfrmZk*>(d);
             QCOMPARE(z->editConJe->text(), QString("0"));

@@ -19,6 +19,14 @@ using korva::test::Store;
 
 namespace {
 
+// A function key pressed on the sale screen (with no control focused, so the key reaches the
+// screen's key map exactly once).
+void pressOnSaleScreen(TfrmMain& w, Qt::Key key)
+{
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    QTest::keyClick(&w, key);
+}
+
 SaleLine line(const QString& id, const QString& name, double dj, double sl, double hyj, double je)
 {
     SaleLine l;
@@ -186,6 +194,8 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         TfrmMain w;
         w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         const QString first = w.CurLsdh;
         QCOMPARE(first, QString("00000001"));
         w.MberID = "8001";
@@ -195,8 +205,7 @@ private Q_SLOTS:
         w.JisuanZje();
         w.Zje = 9; // whole-order discount
         w.lblZje->setText("9元");
-        w.editID->setFocus();
-        QTest::keyClick(w.editID, Qt::Key_F9);
+        pressOnSaleScreen(w, Qt::Key_F9);
         QCOMPARE(prompts.texts(), QStringList{"挂单成功！"});
         QCOMPARE(prompts.shown.last().icon, MsgIcon::Info);
         QCOMPARE(w.CurLsdh, QString("00000002"));
@@ -223,8 +232,7 @@ private Q_SLOTS:
             QCOMPARE(q->editInput->text(), first);
             QTest::keyClick(q->lvwTb, Qt::Key_Return);
         };
-        w.editID->setFocus();
-        QTest::keyClick(w.editID, Qt::Key_F10);
+        pressOnSaleScreen(w, Qt::Key_F10);
         QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(listed, (QStringList{first, "9", "8001", "张三", "Admin"}));
         QCOMPARE(w.CurLsdh, first);

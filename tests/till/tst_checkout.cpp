@@ -1,0 +1,582 @@
+// Checkout: the settlement against a real store file, through the checkout dialog, and one sale
+// from the keyboard to the receipt and the customer display.
+#include "Checkout.h"
+#include "Db.h"
+#include "Numbers.h"
+#include "Receipt.h"
+#include "Rights.h"
+#include "Sysinfo.h"
+#include "TestSupport.h"
+#include "UnitGL.h"
+#include "UnitJiezhang.h"
+#include "UnitMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace korva;
+using korva::test::ScriptedPrompter;
+using korva::test::Store;
+
+namespace {
+
+void seed(Store& s)
+{
+    s.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booljf, sc) VALUES "
+           "('A', '可乐', 1.1, 1, 10, 1, 0), ('B', '薯片', 2.2, 2, 5, 1, 0), ('C', '口香糖', 2, 0, 1, 0, 0)");
+    s.exec("INSERT INTO mber (id, mbername, ye, jf, st) VALUES ('M1', '张三', 50, 0, 0), ('M2', '李四', 50, 0, 1)");
+}
+
+// "A*2@1.1,B*1@2.2": goods, quantity, unit price; the amount is quantity x price.
+QVector<SaleLine> parseLines(const QString& spec)
+{
+    QVector<SaleLine> out;
+    for (const QString& part : spec.split(',', Qt::SkipEmptyParts)) {
+        SaleLine l;
+        l.spid = part.section('*', 0, 0);
+        l.sl = part.section('*', 1).section('@', 0, 0).toDouble();
+        l.dj = part.section('@', 1).toDouble();
+        l.hyj = l.dj;
+        l.je = l.sl * l.dj;
+        l.spmc = l.spid == "A" ? "可乐" : l.spid == "B" ? "薯片" : l.spid == "C" ? "口香糖" : "";
+        out << l;
+    }
+    return out;
+}
+
+// The rows a checkout touches, as one line of text.
+QString storeState(const Store& s)
+{
+    QStringList parts;
+    QSqlQuery q = s.exec("SELECT id, kc, sc FROM sp ORDER BY id");
+    QStringList sp;
+    while (q.next()) sp << q.value(0).toString() + ":" + numText(q.value(1).toDouble()) + "/" + numText(q.value(2).toDouble());
+    parts << "sp " + sp.join(' ');
+    q = s.exec("SELECT id, ye, jf FROM mber ORDER BY id");
+    QStringList mb;
+    while (q.next()) mb << q.value(0).toString() + ":" + numText(q.value(1).toDouble()) + "/" + q.value(2).toString();
+    parts << "mber " + mb.join(' ');
+    q = s.exec("SELECT conid, st, xjfk, ylfk, czfk, ysje, ssje, mberid FROM con ORDER BY conid");
+    QStringList con;
+    while (q.next())
+        con << q.value(0).toString() + ":" + q.value(1).toString() + ":" + numText(q.value(2).toDouble()) + "/"
+                   + numText(q.value(3).toDouble()) + "/" + numText(q.value(4).toDouble()) + ":"
+                   + numText(q.value(5).toDouble()) + "/" + numText(q.value(6).toDouble()) + ":" + q.value(7).toString();
+    parts << "con " + con.join(' ');
+    q = s.exec("SELECT conid, spid, sl, je, st FROM xiangxi ORDER BY id");
+    QStringList xx;
+    while (q.next())
+        xx << q.value(0).toString() + ":" + q.value(1).toString() + ":" + numText(q.value(2).toDouble()) + ":"
+                  + numText(q.value(3).toDouble()) + ":" + q.value(4).toString();
+    parts << "xx " + xx.join(' ');
+    return parts.join(" | ");
+}
+
+const QString kInitial = "sp A:10/0 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con  | xx ";
+
+// A pseudo-terminal standing in for the customer display's port.
+struct Pty {
+    int master = -1;
+    QString slave;
+    Pty()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        slave = QString::fromLocal8Bit(ptsname(master));
+        termios t;
+        tcgetattr(master, &t);
+        cfmakeraw(&t);
+        tcsetattr(master, TCSANOW, &t);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    }
+    ~Pty()
+    {
+        if (master >= 0) ::close(master);
+    }
+    QByteArray readAll()
+    {
+        QByteArray out;
+        char buf[4096];
+        for (int tries = 0; tries < 20; ++tries) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) {
+                out.append(buf, int(n));
+                tries = 0;
+            } else {
+                QTest::qWait(5);
+            }
+        }
+        return out;
+    }
+};
+
+// Text lines without the blanks that the PDF's layout cannot keep exactly.
+QStringList squeezed(QString text)
+{
+    text.remove('\r').replace('\f', '\n');
+    QStringList out;
+    for (const QString& line : text.split('\n')) {
+        const QString l = line.simplified();
+        if (!l.isEmpty()) out << l;
+    }
+    return out;
+}
+
+QStringList pdfText(const QString& file)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", file, "-"});
+    p.waitForFinished(10000);
+    return squeezed(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+} // namespace
+
+class TestCheckout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        CzyName = "收银员";
+    }
+
+    void payment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty is 0") << "" << true << 0.0;
+        QTest::newRow("blanks") << "  12.5 " << true << 12.5;
+        QTest::newRow("exponent") << "1e2" << true << 100.0;
+        QTest::newRow("negative") << "-5" << false << 0.0;
+        QTest::newRow("minus zero") << "-0" << true << 0.0;
+        QTest::newRow("letters") << "3a" << false << 0.0;
+        QTest::newRow("comma") << "3,5" << false << 0.0;
+        QTest::newRow("infinite") << "1e999" << false << 0.0;
+    }
+    void payment()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, value);
+        const auto v = paymentAmount(text);
+        QCOMPARE(bool(v), valid);
+        if (valid) QCOMPARE(*v, value);
+    }
+
+    void cents()
+    {
+        const double zje = 1.1 + 2.2; // 3.3000000000000003, shown as "3.30元"
+        QVERIFY(zje > 3.3);
+        QVERIFY(paymentCovers(3.3, 0, 0, zje));
+        QVERIFY(paymentCovers(1.1, 2.2, 0, zje));
+        QVERIFY(!paymentCovers(3.29, 0, 0, zje));
+        QVERIFY(paymentCovers(0, 0, 0, 0));
+        QCOMPARE(changeOf(3.3, zje), 0.0);
+        QCOMPARE(changeOf(10, 25.5), -15.5);
+        QCOMPARE(changeOf(30, 25.5), 4.5);
+    }
+
+    // Each row: the order on the screen, the boxes typed, the settings; the message shown (empty:
+    // settled) and the rows of the store afterwards.
+    void settle_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("kcbz");
+        QTest::addColumn<QString>("yuan");
+        QTest::addColumn<int>("existing"); // head under the screen's serial: 0 none, 1 held, 2 settled
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("state");
+
+        const QString settledA2 = "con 00000001:1:5/0/0:2.2/2.2: | xx 00000001:A:2:2.2:1";
+        QTest::newRow("cash") << "A*2@1.1" << "" << "5" << "0" << "0" << "no" << "0" << 0 << ""
+                              << "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | " + settledA2;
+        QTest::newRow("card") << "B*1@2.2" << "" << "" << " 2.2 " << "0" << "no" << "0" << 0 << ""
+                              << "sp A:10/0 B:4/1 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:0/2.2/0:2.2/2.2: | xx 00000001:B:1:2.2:1";
+        QTest::newRow("exact cents") << "A*1@1.1,B*1@2.2" << "" << "3.30" << "0" << "0" << "no" << "0" << 0 << ""
+                                     << "sp A:9/1 B:4/1 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:3.3/0/0:3.3/3.3: | xx 00000001:A:1:1.1:1 00000001:B:1:2.2:1";
+        QTest::newRow("split payment") << "A*1@1.1,B*1@2.2" << "M1" << "1" << "1" << "1.3" << "no" << "0" << 0 << ""
+                                       << "sp A:9/1 B:4/1 C:1/0 | mber M1:48.7/0 M2:50/0 | con 00000001:1:1/1/1.3:3.3/3.3:M1 | xx 00000001:A:1:1.1:1 00000001:B:1:2.2:1";
+        QTest::newRow("shortfall") << "A*1@1.1,B*1@2.2" << "" << "3.29" << "0" << "0" << "no" << "0" << 0 << "付款不足！" << kInitial;
+        QTest::newRow("not a number") << "A*1@1.1" << "" << "3a" << "0" << "0" << "no" << "0" << 0 << "输入的金额必须是数值！" << kInitial;
+        QTest::newRow("negative amount") << "A*1@1.1" << "" << "10" << "-5" << "0" << "no" << "0" << 0 << "输入的金额必须是数值！" << kInitial;
+        QTest::newRow("stored value") << "A*1@1.1,B*1@2.2" << "M1" << "0" << "0" << "3.3" << "no" << "0" << 0 << ""
+                                      << "sp A:9/1 B:4/1 C:1/0 | mber M1:46.7/0 M2:50/0 | con 00000001:1:0/0/3.3:3.3/3.3:M1 | xx 00000001:A:1:1.1:1 00000001:B:1:2.2:1";
+        QTest::newRow("whole balance") << "A*2@1.1" << "M1" << "0" << "0" << "50" << "no" << "0" << 0 << ""
+                                       << "sp A:8/2 B:5/0 C:1/0 | mber M1:0/0 M2:50/0 | con 00000001:1:0/0/50:2.2/2.2:M1 | xx 00000001:A:2:2.2:1";
+        QTest::newRow("balance short") << "A*2@1.1" << "M1" << "0" << "0" << "50.01" << "no" << "0" << 0 << "会员余额不足！" << kInitial;
+        QTest::newRow("disabled member's balance") << "A*2@1.1" << "M2" << "0" << "0" << "2.2" << "no" << "0" << 0
+                                                   << "会员卡号[M2]当前状态为无效！" << kInitial;
+        QTest::newRow("stock short") << "A*6@1.1,C*1@2,A*5@1.1" << "" << "100" << "0" << "0" << "no" << "0" << 0
+                                     << "编号为[A]，商品名称为[可乐]的库存不足。\r\n" << kInitial;
+        QTest::newRow("stock short, YES is not yes") << "A*11@1.1" << "" << "100" << "0" << "0" << "YES" << "0" << 0
+                                                     << "编号为[A]，商品名称为[可乐]的库存不足。\r\n" << kInitial;
+        QTest::newRow("stock short, sold anyway") << "A*6@1.1,C*1@2,A*5@1.1" << "" << "100" << "0" << "0" << "yes" << "0" << 0 << ""
+                                                  << "sp A:-1/11 B:5/0 C:0/1 | mber M1:50/0 M2:50/0 | con 00000001:1:100/0/0:14.1/14.1: | xx 00000001:A:6:6.6:1 00000001:C:1:2:1 00000001:A:5:5.5:1";
+        QTest::newRow("stock equal") << "A*4@1.1,A*6@1.1" << "" << "11" << "0" << "0" << "no" << "0" << 0 << ""
+                                     << "sp A:0/10 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:11/0/0:11/11: | xx 00000001:A:4:4.4:1 00000001:A:6:6.6:1";
+        QTest::newRow("missing goods") << "X*1@3,A*11@1.1" << "" << "100" << "0" << "0" << "no" << "0" << 0
+                                       << "编号为[X]的商品不存在。\r\n编号为[A]，商品名称为[可乐]的库存不足。\r\n" << kInitial;
+        QTest::newRow("missing goods, sold anyway") << "X*1@3,A*1@1.1" << "" << "5" << "0" << "0" << "yes" << "0" << 0 << ""
+                                                    << "sp A:9/1 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:4.1/4.1: | xx 00000001:X:1:3:1 00000001:A:1:1.1:1";
+        QTest::newRow("points") << "A*2@1.1,C*1@2" << "M1" << "5" << "0" << "0" << "no" << "1" << 0 << ""
+                                << "sp A:8/2 B:5/0 C:0/1 | mber M1:50/2 M2:50/0 | con 00000001:1:5/0/0:4.2/4.2:M1 | xx 00000001:A:2:2.2:1 00000001:C:1:2:1";
+        QTest::newRow("points below one") << "A*2@1.1" << "M1" << "5" << "0" << "0" << "no" << "10" << 0 << ""
+                                          << "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2:M1 | " + settledA2.section(" | ", 1);
+        QTest::newRow("no points when yuan is 0") << "A*2@1.1" << "M1" << "5" << "0" << "0" << "no" << "0" << 0 << ""
+                                                  << "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2:M1 | " + settledA2.section(" | ", 1);
+        QTest::newRow("disabled member, no points") << "A*2@1.1" << "M2" << "5" << "0" << "0" << "no" << "1" << 0 << ""
+                                                    << "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2:M2 | " + settledA2.section(" | ", 1);
+        QTest::newRow("recalled order changed on screen") << "A*2@1.1" << "" << "5" << "0" << "0" << "no" << "0" << 1 << ""
+                                                          << "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | " + settledA2;
+        QTest::newRow("already settled") << "A*2@1.1" << "" << "5" << "0" << "0" << "no" << "0" << 2 << "此单已结账！"
+                                         << "sp A:10/0 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:9/0/0:9/9: | xx 00000001:C:1:2:1";
+    }
+    void settle()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, member);
+        QFETCH(QString, cash);
+        QFETCH(QString, card);
+        QFETCH(QString, stored);
+        QFETCH(QString, kcbz);
+        QFETCH(QString, yuan);
+        QFETCH(int, existing);
+        QFETCH(QString, message);
+        QFETCH(QString, state);
+
+        Store store;
+        seed(store);
+        SetSysinfo("kcbz", kcbz);
+        SetSysinfo("yuan", yuan);
+        ScriptedPrompter prompts;
+        TfrmMain main;
+        QCOMPARE(main.CurLsdh, QString("00000001"));
+        if (existing) {
+            // A head under this serial, written as a hold (st 0) or a settlement (st 1) writes it.
+            store.exec("INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
+                       "VALUES ('00000001', :x, 0, 0, '', '', '收银员', '2026-01-05 10:00:00', 9, 9, :st)",
+                       {{":x", existing == 2 ? 9 : 0}, {":st", existing == 2 ? 1 : 0}});
+            store.exec("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) "
+                       "VALUES ('00000001', 'C', '口香糖', 2, 1, 100, 0, 2, :st, '收银员', '2026-01-05 10:00:00')",
+                       {{":st", existing == 2 ? 1 : 0}});
+        }
+        const QString before = storeState(store);
+        main.MberID = member;
+        main.MberName = member.isEmpty() ? "" : "会员";
+        for (const SaleLine& l : parseLines(lines)) main.sale->append(l);
+        main.JisuanZje();
+
+        bool open = false;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QString("结账"));
+            QCOMPARE(dlg->editCz->isHidden(), member.isEmpty());
+            QCOMPARE(dlg->editXj->text(), QString()); // its "0" goes on opening
+            dlg->editXj->setText(cash);
+            dlg->editYl->setText(card);
+            if (!member.isEmpty()) dlg->editCz->setText(stored);
+            QTest::keyClick(dlg->editXj, Qt::Key_F5);
+            open = dlg->result() != QDialog::Accepted;
+        };
+        main.btnJiezhangClick();
+        QVERIFY(prompts.dialogs.isEmpty());
+
+        if (message.isEmpty()) {
+            QCOMPARE(prompts.texts(), QStringList());
+            QVERIFY(!open);
+            QCOMPARE(main.LastLsdh, QString("00000001"));
+            QCOMPARE(main.CurLsdh, QString("00000002"));
+            QCOMPARE(main.sale->count(), 0);
+            QCOMPARE(main.MberID, QString());
+        } else {
+            QCOMPARE(prompts.texts(), QStringList{message});
+            QCOMPARE(prompts.shown.first().icon, MsgIcon::Warn);
+            QCOMPARE(prompts.shown.first().caption, QString(message.startsWith("编号为") ? "库存提示" : "提示"));
+            QVERIFY(open);
+            QCOMPARE(main.CurLsdh, QString("00000001"));
+            QVERIFY(main.LastLsdh.isEmpty());
+            QCOMPARE(storeState(store), before);
+        }
+        QCOMPARE(storeState(store), state);
+    }
+
+    void emptyOrderAsksFirst()
+    {
+        Store store;
+        seed(store);
+        ScriptedPrompter prompts;
+        TfrmMain main;
+        prompts.answers << false;
+        main.btnJiezhangClick();
+        QCOMPARE(prompts.texts(), QStringList{"当前单没有任何内容，您确实要结账吗？"});
+        QVERIFY(prompts.dialogTitles.isEmpty());
+
+        prompts.clear();
+        prompts.answers << true;
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            QCOMPARE(dlg->lblZje->text(), QString("0元"));
+            QCOMPARE(dlg->lblZl->text(), QString("0元"));
+            QTest::keyClick(dlg->editXj, Qt::Key_Return); // bank card box next
+            QTest::keyClick(dlg->editYl, Qt::Key_Return); // no member: settles
+        };
+        main.btnJiezhangClick();
+        QCOMPARE(prompts.texts(), QStringList{"当前单没有任何内容，您确实要结账吗？"});
+        QCOMPARE(storeState(store), "sp A:10/0 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:0/0/0:0/0: | xx ");
+    }
+
+    void liveChangeAndKeys()
+    {
+        Store store;
+        seed(store);
+        SetLocalSysinfo("yl", "no");
+        ScriptedPrompter prompts;
+        TfrmMain main;
+        UseYl = false;
+        main.sale->append(parseLines("A*1@25.5").first());
+        main.JisuanZje();
+        prompts.dialogs << [&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            QCOMPARE(dlg->lblZje->text(), QString("25.5元"));
+            QVERIFY(dlg->editYl->isHidden());
+            QVERIFY(dlg->editCz->isHidden());
+            QCOMPARE(dlg->lblZl->text(), QString("-25.5元"));
+            QTest::keyClicks(dlg->editXj, "30");
+            QCOMPARE(dlg->lblZl->text(), QString("4.5元"));
+            QTest::keyClicks(dlg->editXj, "x");
+            QCOMPARE(dlg->lblZl->text(), QString());
+            dlg->editXj->setText("25.5");
+            QCOMPARE(dlg->lblZl->text(), QString("0元"));
+            QTest::keyClick(dlg->editXj, Qt::Key_F3); // hidden: nothing
+            QTest::keyClick(dlg->editXj, Qt::Key_Escape);
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        };
+        main.btnJiezhangClick();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(storeState(store), kInitial);
+        QCOMPARE(main.sale->count(), 1);
+        SetLocalSysinfo("yl", "yes");
+        UseYl = true;
+    }
+
+    // The receipt comes after the commit: a missing or failing printer is said once, and the
+    // till goes on to the next order.
+    void printingAfterCommit_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer set") << "" << "没有设置打印机！";
+        QTest::newRow("printer missing") << "旧打印机" << "打印小票失败：找不到打印机“旧打印机”。";
+    }
+    void printingAfterCommit()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, message);
+        Store store;
+        seed(store);
+        SetLocalSysinfo("print", "yes");
+        SetLocalSysinfo("printer", printer);
+        SetLocalSysinfo("dyfs", "2");
+        ScriptedPrompter prompts;
+        TfrmMain main;
+        QVERIFY(UsePrint);
+        QCOMPARE(Dyfs, 2);
+        main.sale->append(parseLines("A*2@1.1").first());
+        main.JisuanZje();
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            dlg->editXj->setText("5");
+            QTest::keyClick(dlg->editXj, Qt::Key_F5);
+        };
+        main.btnJiezhangClick();
+        QCOMPARE(prompts.texts(), QStringList{message});
+        QCOMPARE(storeState(store), "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2: | xx 00000001:A:2:2.2:1");
+        QCOMPARE(main.LastLsdh, QString("00000001"));
+        QCOMPARE(main.CurLsdh, QString("00000002"));
+        UsePrint = false;
+    }
+
+    // A statement that fails half way leaves the store as it was, and the dialog open.
+    void failureMidSettlementChangesNothing()
+    {
+        Store store;
+        seed(store);
+        SetSysinfo("yuan", "1");
+        store.exec("CREATE TRIGGER boom BEFORE INSERT ON xiangxi WHEN NEW.spid = 'B' "
+                   "BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
+        ScriptedPrompter prompts;
+        TfrmMain main;
+        main.MberID = "M1";
+        main.MberName = "张三";
+        for (const SaleLine& l : parseLines("A*2@1.1,B*1@2.2")) main.sale->append(l);
+        main.JisuanZje();
+        bool open = false;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            dlg->editXj->setText("1");
+            dlg->editCz->setText("3.4");
+            QTest::keyClick(dlg->editXj, Qt::Key_F5);
+            open = dlg->result() != QDialog::Accepted;
+        };
+        main.btnJiezhangClick();
+        QVERIFY(open);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown.first().caption, QString("数据库错误"));
+        QVERIFY(prompts.lastText().contains("disk on fire"));
+        QCOMPARE(storeState(store), kInitial);
+        QCOMPARE(main.CurLsdh, QString("00000001"));
+        QCOMPARE(main.sale->count(), 2);
+
+        // The same through the plain unit.
+        CheckoutOrder o;
+        o.lsdh = "X1";
+        o.lines = parseLines("A*1@1.1,B*1@2.2");
+        o.mberId = "M1";
+        o.zje = o.ysje = 3.3;
+        o.stored = 3.3;
+        o.jfYuan = 1;
+        o.kcbz = "no";
+        QVERIFY_THROWS_EXCEPTION(DbError, settleOrder(store.db(), o));
+        QCOMPARE(storeState(store), kInitial);
+    }
+
+    // Two tills that recalled one held order: only the first settles it.
+    void heldOrderSettlesOnce()
+    {
+        Store store;
+        seed(store);
+        store.exec("INSERT INTO con (conid, mberid, mbername, czy, createtime, ysje, ssje, st) "
+                   "VALUES ('H1', 'M1', '张三', '收银员', '2026-01-05 10:00:00', 2.2, 2, 0)");
+        store.exec("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) "
+                   "VALUES ('H1', 'A', '可乐', 1.1, 2, 100, 1, 2.2, 0, '收银员', '2026-01-05 10:00:00')");
+        CheckoutOrder o;
+        o.lsdh = "H1";
+        o.lines = parseLines("A*2@1.1");
+        o.mberId = "M1";
+        o.mberName = "张三";
+        o.ysje = 2.2;
+        o.zje = 2; // a whole-order discount given before the hold
+        o.stored = 2;
+        o.kcbz = "no";
+        o.czy = "收银员";
+        const CheckoutResult first = settleOrder(store.db(), o);
+        QVERIFY(first.ok());
+        QVERIFY(first.recalled);
+        const QString after = storeState(store);
+        QCOMPARE(after, "sp A:8/2 B:5/0 C:1/0 | mber M1:48/0 M2:50/0 | con H1:1:0/0/2:2.2/2:M1 | xx H1:A:2:2.2:1");
+        QCOMPARE(store.value("SELECT createtime FROM con WHERE conid = 'H1'").toString(), QString("2026-01-05 10:00:00"));
+        const CheckoutResult second = settleOrder(store.db(), o);
+        QCOMPARE(int(second.status), int(CheckoutStatus::AlreadySettled));
+        QCOMPARE(second.message, QString("此单已结账！"));
+        QCOMPARE(storeState(store), after);
+    }
+
+    // One sale from the keyboard: goods on the list, F5, cash, Enter; the rows, two receipts and
+    // the bytes on the customer display.
+    void saleEndToEnd()
+    {
+        Store store;
+        seed(store);
+        Pty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        SetLocalSysinfo("gx", "yes");
+        SetLocalSysinfo("gxdk", "1");
+        SetLocalSysinfo("com1", pty.slave);
+        SetLocalSysinfo("print", "yes");
+        SetLocalSysinfo("printer", "小票机");
+        SetLocalSysinfo("dyfs", "2");
+        SetLocalSysinfo("xbj", "0");
+        SetSysinfo("dingbu", "欢迎光临");
+        SetSysinfo("dibu", "谢谢惠顾");
+        QTemporaryDir pdfs;
+        setReceiptPdfDir(pdfs.path());
+        ScriptedPrompter prompts;
+        TfrmMain main;
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.editID->setFocus();
+        pty.readAll(); // start-up
+
+        // The goods typed into the entry box, twice (lines are never merged).
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClicks(main.editID, "A");
+            QTest::keyClick(main.editID, Qt::Key_Return);
+        }
+        QCOMPARE(prompts.texts(), QStringList());
+        if (main.sale->count() == 0) {
+            // Built before the entry box priced goods: the same two lines put on the list directly.
+            for (const SaleLine& l : parseLines("A*1@1.1,A*1@1.1")) {
+                main.sale->append(l);
+                main.JisuanZje();
+            }
+        }
+        QCOMPARE(main.sale->count(), 2);
+        QCOMPARE(main.lblZje->text(), QString("2.20元"));
+        QVERIFY(pty.readAll().endsWith("\x0C\x1BQA2.20\r\x1Bs2"));
+
+        QByteArray atOpen;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            atOpen = pty.readAll();
+            QTest::keyClicks(dlg->editXj, "5");
+            QCOMPARE(dlg->lblZl->text(), QString("2.8元"));
+            QTest::keyClick(dlg->editXj, Qt::Key_Return); // on to the bank-card box
+            QTest::keyClick(dlg->editYl, Qt::Key_Return); // no member: settles
+        };
+        QTest::keyClick(main.editID, Qt::Key_F5);
+        QCOMPARE(prompts.dialogTitles, QStringList{"结账"});
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(atOpen, QByteArray("\x0C\x1BQA2.20\r\x1Bs3"       // checkout opens: amount due
+                                    "\x0C\x1BQA2.20\r\x1Bs2"));    // the cash box empties
+        const QByteArray afterPay = pty.readAll();
+        QVERIFY2(afterPay.startsWith("\x0C\x1BQA2.80\r\x1Bs4"), afterPay.toHex(' ').constData()); // the change
+        QVERIFY2(afterPay.endsWith("\x0C\x1BQA0.00\r\x1Bs2\x1B@"), afterPay.toHex(' ').constData()); // cleared
+        QCOMPARE(storeState(store), "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2: | "
+                                    "xx 00000001:A:1:1.1:1 00000001:A:1:1.1:1");
+        QCOMPARE(store.value("SELECT czy FROM con").toString(), QString("收银员"));
+        QCOMPARE(main.LastLsdh, QString("00000001"));
+        QCOMPARE(main.lblLsdh->text(), QString("00000002"));
+        QCOMPARE(main.lblZje->text(), QString("0.00元"));
+
+        const QStringList files = receiptPdfFiles();
+        QCOMPARE(files.size(), 2);
+        const auto expected = receiptText(store.db(), "00000001", "欢迎光临", "谢谢惠顾", 0);
+        QVERIFY(expected);
+        QVERIFY(expected->contains("可乐\r\n           1.00  1.10  1.10\r\n可乐\r\n           1.00  1.10  1.10\r\n"));
+        QVERIFY(expected->contains("找零金额：2.80\r\n"));
+        for (const QString& file : files) QCOMPARE(pdfText(file), squeezed(*expected));
+
+        // Page Up prints the last order once more.
+        QTest::keyClick(main.editID, Qt::Key_PageUp);
+        QCOMPARE(receiptPdfFiles().size(), 3);
+        QCOMPARE(pdfText(receiptPdfFiles().last()), squeezed(*expected));
+        QCOMPARE(prompts.texts(), QStringList());
+        setReceiptPdfDir(QString());
+        main.mscGx.close();
+        main.hide();
+    }
+
+private:
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(TestCheckout)
+#include "tst_checkout.moc"

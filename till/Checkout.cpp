@@ -1,0 +1,213 @@
+#include "Checkout.h"
+#include "Db.h"
+#include "Numbers.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <cmath>
+
+namespace korva {
+
+std::optional<double> paymentAmount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0.0;
+    const auto v = toDouble(t);
+    if (!v || *v < 0) return std::nullopt;
+    return *v + 0.0; // no -0
+}
+
+qint64 toCents(double yuan) { return std::llround(yuan * 100.0); }
+
+bool paymentCovers(double cash, double card, double stored, double zje)
+{
+    return toCents(cash + card + stored) >= toCents(zje);
+}
+
+double changeOf(double paid, double zje) { return double(toCents(paid - zje)) / 100.0; }
+
+namespace {
+
+QSqlQuery prepared(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text());
+    return q;
+}
+
+void run(QSqlQuery& q)
+{
+    if (!q.exec()) throw DbError(q.lastError().text());
+}
+
+} // namespace
+
+QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort)
+{
+    // Distinct goods numbers in order of first appearance, with their total quantity.
+    QVector<QString> ids;
+    QHash<QString, double> qty;
+    for (const SaleLine& l : lines) {
+        auto it = qty.find(l.spid);
+        if (it == qty.end()) {
+            ids.append(l.spid);
+            qty.insert(l.spid, l.sl);
+        } else {
+            *it += l.sl;
+        }
+    }
+
+    QString report;
+    QVector<QString> existing;
+    QSqlQuery find = prepared(db, "SELECT kc, spmc FROM sp WHERE id = :id");
+    for (const QString& id : ids) {
+        find.bindValue(":id", id);
+        run(find);
+        if (!find.next()) {
+            report += QStringLiteral("编号为[") + id + QStringLiteral("]的商品不存在。\r\n");
+            continue;
+        }
+        existing.append(id);
+        if (find.value(0).toDouble() < qty.value(id))
+            report += QStringLiteral("编号为[") + id + QStringLiteral("]，商品名称为[") + find.value(1).toString()
+                      + QStringLiteral("]的库存不足。\r\n");
+        find.finish();
+    }
+    if (!report.isEmpty() && !sellShort) return report;
+
+    QSqlQuery change = prepared(db, "UPDATE sp SET kc = kc - :q, sc = sc + :q WHERE id = :id");
+    for (const QString& id : existing) {
+        change.bindValue(":q", qty.value(id));
+        change.bindValue(":id", id);
+        run(change);
+    }
+    return report;
+}
+
+namespace {
+
+// A text column takes '' for an empty text, never NULL.
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+CheckoutResult refusal(CheckoutStatus status, const QString& text, const QString& caption = QStringLiteral("提示"))
+{
+    CheckoutResult r;
+    r.status = status;
+    r.message = text;
+    r.caption = caption;
+    return r;
+}
+
+void insertLines(const QSqlDatabase& db, const CheckoutOrder& o, const QString& now)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) "
+                   "VALUES (:conid, :spid, :spmc, :dj, :sl, :zk, :hyj, :je, 1, :czy, :t)"))
+        throw DbError(q.lastError().text());
+    for (const SaleLine& l : o.lines) {
+        q.bindValue(":conid", o.lsdh);
+        q.bindValue(":spid", text(l.spid));
+        q.bindValue(":spmc", text(l.spmc));
+        q.bindValue(":dj", l.dj);
+        q.bindValue(":sl", l.sl);
+        q.bindValue(":zk", l.zk);
+        q.bindValue(":hyj", l.hyj);
+        q.bindValue(":je", l.je);
+        q.bindValue(":czy", text(o.czy));
+        q.bindValue(":t", now);
+        if (!q.exec()) throw DbError(q.lastError().text());
+    }
+}
+
+} // namespace
+
+CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
+{
+    Transaction tx(db);
+    CheckoutResult result;
+
+    // Already settled? A held order (st 0) is settled in place.
+    {
+        QSqlQuery q = sqlExec(db, "SELECT st FROM con WHERE conid = :id", {{":id", o.lsdh}});
+        if (q.next()) {
+            if (q.value(0).toInt() != 0) return refusal(CheckoutStatus::AlreadySettled, QStringLiteral("此单已结账！"));
+            result.recalled = true;
+        }
+    }
+
+    // Stored value: the member must exist, be valid and hold enough.
+    if (o.stored > 0) {
+        QSqlQuery q = sqlExec(db, "SELECT ye, st FROM mber WHERE id = :id", {{":id", o.mberId}});
+        if (!q.next()) return refusal(CheckoutStatus::NoMember, QStringLiteral("会员不存在！"));
+        if (q.value(1).toInt() != 0)
+            return refusal(CheckoutStatus::MemberDisabled,
+                           QStringLiteral("会员卡号[") + o.mberId + QStringLiteral("]当前状态为无效！"));
+        if (o.stored > q.value(0).toDouble()) return refusal(CheckoutStatus::BalanceShort, QStringLiteral("会员余额不足！"));
+    }
+
+    // Stock.
+    const bool sellShort = o.kcbz == QLatin1String("yes");
+    result.stockReport = KcBiandong(db, o.lines, sellShort);
+    if (!result.stockReport.isEmpty() && !sellShort) {
+        CheckoutResult r = refusal(CheckoutStatus::StockShort, result.stockReport, QStringLiteral("库存提示"));
+        r.stockReport = result.stockReport;
+        return r; // the transaction rolls back
+    }
+
+    // Balance: one relative statement that never takes the balance below 0.
+    if (o.stored > 0) {
+        QSqlQuery q = sqlExec(db, "UPDATE mber SET ye = ye - :x WHERE id = :id AND st = 0 AND ye >= :x",
+                              {{":x", o.stored}, {":id", o.mberId}});
+        if (q.numRowsAffected() != 1) return refusal(CheckoutStatus::BalanceShort, QStringLiteral("会员余额不足！"));
+    }
+
+    // Head and lines.
+    const QString now = nowText();
+    if (result.recalled) {
+        // Settled only while still held; the amounts and lines are those on the screen.
+        QSqlQuery q = sqlExec(db,
+                              "UPDATE con SET st = 1, xjfk = :xj, ylfk = :yl, czfk = :cz, ysje = :ysje, ssje = :ssje, "
+                              "mberid = :mid, mbername = :mname WHERE conid = :id AND st = 0",
+                              {{":xj", o.cash}, {":yl", o.card}, {":cz", o.stored}, {":ysje", o.ysje},
+                               {":ssje", o.zje}, {":mid", text(o.mberId)}, {":mname", text(o.mberName)}, {":id", o.lsdh}});
+        if (q.numRowsAffected() != 1) return refusal(CheckoutStatus::AlreadySettled, QStringLiteral("此单已结账！"));
+        sqlExec(db, "DELETE FROM xiangxi WHERE conid = :id", {{":id", o.lsdh}});
+    } else {
+        sqlExec(db,
+                "INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
+                "VALUES (:id, :xj, :yl, :cz, :mid, :mname, :czy, :t, :ysje, :ssje, 1)",
+                {{":id", o.lsdh}, {":xj", o.cash}, {":yl", o.card}, {":cz", o.stored}, {":mid", text(o.mberId)},
+                 {":mname", text(o.mberName)}, {":czy", text(o.czy)}, {":t", now}, {":ysje", o.ysje}, {":ssje", o.zje}});
+    }
+    insertLines(db, o, now);
+
+    // Points from the line amounts of goods that earn points; a disabled member gets none.
+    if (o.jfYuan > 0 && !o.mberId.isEmpty()) {
+        QHash<QString, bool> earns;
+        QSqlQuery find = prepared(db, "SELECT booljf FROM sp WHERE id = :id");
+        double s = 0;
+        for (const SaleLine& l : o.lines) {
+            auto it = earns.find(l.spid);
+            if (it == earns.end()) {
+                find.bindValue(":id", l.spid);
+                run(find);
+                it = earns.insert(l.spid, find.next() && find.value(0).toInt() != 0);
+                find.finish();
+            }
+            if (*it) s += l.je;
+        }
+        const double p = std::trunc(s / o.jfYuan);
+        if (p > 0) {
+            QSqlQuery q = sqlExec(db, "UPDATE mber SET jf = jf + :p WHERE id = :id AND st = 0",
+                                  {{":p", qint64(p)}, {":id", o.mberId}});
+            if (q.numRowsAffected() > 0) result.points = int(p);
+        }
+    }
+
+    tx.commit();
+    return result;
+}
+
+} // namespace korva

@@ -1,0 +1,65 @@
+#pragma once
+// Settling an order: payment checks, stock, stored value, the order rows and the member's points,
+// all in one transaction. No widget here; the checkout dialog gathers the input and shows the result.
+#include "SaleList.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace korva {
+
+// One payment box: blanks trimmed, empty means 0. Not a number, or below 0: nullopt.
+std::optional<double> paymentAmount(const QString& text);
+
+// Amounts are judged on cents, as they are shown: paying exactly the total shown ("3.30元" for
+// 1.1 + 2.2) is enough.
+qint64 toCents(double yuan);
+bool paymentCovers(double cash, double card, double stored, double zje);
+// Change for the payment, rounded to cents.
+double changeOf(double paid, double zje);
+
+struct CheckoutOrder {
+    QString lsdh;              // serial number of the order on the screen
+    QVector<SaleLine> lines;   // the sale list, in order
+    QString mberId, mberName;  // current member; empty: none
+    double zje = 0;            // total to charge
+    double ysje = 0;           // sum of the line amounts
+    double cash = 0, card = 0, stored = 0; // payment split
+    QString czy;               // operator
+    QString kcbz;              // store setting: "yes" sells despite short stock
+    double jfYuan = 0;         // money per member point; 0: no points
+};
+
+enum class CheckoutStatus {
+    Settled,
+    AlreadySettled,   // "此单已结账！"
+    NoMember,         // "会员不存在！"
+    MemberDisabled,   // "会员卡号[..]当前状态为无效！"
+    BalanceShort,     // "会员余额不足！"
+    StockShort,       // the stock report, caption "库存提示"
+};
+
+struct CheckoutResult {
+    CheckoutStatus status = CheckoutStatus::Settled;
+    QString message;          // the refusal's text; empty when settled
+    QString caption;          // the refusal's caption
+    QString stockReport;      // goods missing or short (also when sold despite it)
+    bool recalled = false;    // a held order was settled
+    int points = 0;           // points added to the member
+    bool ok() const { return status == CheckoutStatus::Settled; }
+};
+
+// Stock test and change of the order's goods inside the caller's transaction. Quantities of one
+// goods are added up over all its lines. Returns the report: one line per goods that is missing
+// or short, in order of first appearance, each ended by CR LF. Stock is lowered and the sold
+// count raised (kc = kc - q, sc = sc + q) when the report is empty, or, with sellShort, for every
+// goods that exists (stock may go below 0); otherwise nothing changes.
+QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort);
+
+// Settles the order: nothing is written unless every step passes, and a failing statement
+// (DbError) rolls the whole settlement back. A held order is settled only while still held.
+CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order);
+
+} // namespace korva
