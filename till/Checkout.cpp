@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <cmath>
+#include <limits>
 
 namespace korva {
 
@@ -17,14 +18,26 @@ std::optional<double> paymentAmount(const QString& text)
     return *v + 0.0; // no -0
 }
 
-qint64 toCents(double yuan) { return std::llround(yuan * 100.0); }
+qint64 toCents(double yuan)
+{
+    // Saturated: an amount beyond any count of cents (1e20 typed as cash) still compares right.
+    const double c = std::round(yuan * 100.0);
+    if (!(c < 9.2e18)) return std::numeric_limits<qint64>::max();
+    if (!(c > -9.2e18)) return std::numeric_limits<qint64>::min();
+    return qint64(c);
+}
 
 bool paymentCovers(double cash, double card, double stored, double zje)
 {
     return toCents(cash + card + stored) >= toCents(zje);
 }
 
-double changeOf(double paid, double zje) { return double(toCents(paid - zje)) / 100.0; }
+double changeOf(double paid, double zje)
+{
+    const double d = paid - zje;
+    // Beyond 1e15 a double holds no cents to round to.
+    return std::fabs(d) < 1e15 ? std::round(d * 100.0) / 100.0 : d;
+}
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace korva {
 
@@ -164,6 +165,10 @@ void TfrmJiezhang::editXjChange()
         }
         sum += *v;
     }
+    if (!std::isfinite(sum)) { // boxes too large to add up
+        lblZl->clear();
+        return;
+    }
     const double change = changeOf(sum, zje);
     lblZl->setText(numText(change) + QStringLiteral("元"));
     if (!frmMain) return;
@@ -259,6 +264,10 @@ void TfrmJiezhang::btnJiezhangClick()
             return;
         }
         amounts[i] = *v;
+    }
+    if (!std::isfinite(amounts[0] + amounts[1] + amounts[2])) { // each a number, but too large to add up
+        MsgWarn(QStringLiteral("输入的金额必须是数值！"), this, QStringLiteral("提示"));
+        return;
     }
     if (!paymentCovers(amounts[0], amounts[1], amounts[2], frmMain->Zje)) {
         MsgWarn(QStringLiteral("付款不足！"), this, QStringLiteral("提示"));

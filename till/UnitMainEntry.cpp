@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTreeView>
+#include <cmath>
 
 namespace korva {
 
@@ -162,6 +163,12 @@ void TfrmMain::btnXgslClick()
         return;
     }
     try {
+        // A quantity whose amount or total no double can hold (1e308) changes nothing.
+        const double je = pricer().repricedAmount(sale->line(row), *q, MberID);
+        if (!std::isfinite(je) || !std::isfinite(sale->total() - sale->line(row).je + je)) {
+            MsgWarn(QStringLiteral("数量太大，金额无法计算！"), this, QStringLiteral("修改数量"));
+            return;
+        }
         repriceLine(row, *q);
     } catch (const DbError& e) {
         showDbError(e, this);

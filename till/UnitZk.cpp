@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace korva {
 
@@ -159,7 +160,13 @@ void TfrmZk::btnOKClick()
         const bool member = !m->MberID.isEmpty();
         // The box opened with the price being replaced: confirming it unchanged changes nothing.
         if (numText(*p) != numText(replacedPrice(l, member))) {
-            m->sale->replace(row, discountLine(l, *p, member));
+            const SaleLine d = discountLine(l, *p, member);
+            // A price whose amount or total no double can hold (1e308 on three pieces) changes nothing.
+            if (!std::isfinite(d.je) || !std::isfinite(m->sale->total() - l.je + d.je)) {
+                MsgWarn(QStringLiteral("金额太大，无法计算！"), this);
+                return;
+            }
+            m->sale->replace(row, d);
             m->JisuanZje();
         }
     } else {
