@@ -47,7 +47,8 @@ void CustomerDisplay::write(const QByteArray& bytes)
 void CustomerDisplay::close()
 {
     if (!m_port.isOpen()) return;
-    m_port.waitForBytesWritten(1000);
+    // Hand what is still buffered to the device; the driver lets it go out before the close.
+    if (m_port.bytesToWrite() > 0) m_port.waitForBytesWritten(1000);
     m_port.close();
 }
 

@@ -1,4 +1,6 @@
 #include "UnitGL.h"
+#include "Db.h"
+#include "Pricing.h"
 #include "Style.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,8 @@ QString quoteExec(QString path)
     return '"' + path + '"';
 }
 } // namespace
+
+double GetMberZk(const QString& mberId) { return Pricer(storeDb()).memberZk(mberId); }
 
 QString autostartPath()
 {

@@ -16,6 +16,9 @@ extern int Dzc;             // scale codes: 1 weight, 2 amount, other none
 extern QString DzcBsm;      // flag code of a scale code
 extern int DzcSpbm1, DzcSpbm2, DzcZsm1, DzcZsm2, DzcXsm1, DzcXsm2;
 
+// Discount percent of a member card; 100 (no discount) when the card is not in mber.
+double GetMberZk(const QString& mberId);
+
 // The autostart file: $XDG_CONFIG_HOME/autostart/<title>.desktop.
 QString autostartPath();
 // true: writes the entry pointing at this executable (overwriting one of the same name);

@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 #include "Db.h"
 #include "Numbers.h"
+#include "Pricing.h"
 #include "Prompt.h"
 #include "Rights.h"
 #include "Serial.h"
@@ -304,10 +305,12 @@ void TfrmMain::FormCreate()
     } catch (const SettingError& e) {
         MsgWarn(e.text, this, QStringLiteral("设置错误"));
         btnClsClick();
+        lblLsdh->setText(QStringLiteral("无"));
         return;
     } catch (const DbError& e) {
         showDbError(e, this);
         btnClsClick();
+        lblLsdh->setText(QStringLiteral("无"));
         return;
     }
     GetNextLs();
@@ -395,7 +398,12 @@ void TfrmMain::numpadPlus()
 {
     const int row = selectedRow();
     if (row < 0) return;
-    repriceLine(row, sale->line(row).sl + 1);
+    try {
+        repriceLine(row, sale->line(row).sl + 1);
+    } catch (const DbError& e) {
+        showDbError(e, this);
+        return;
+    }
     JisuanZje();
 }
 
@@ -404,9 +412,15 @@ void TfrmMain::numpadMinus()
     const int row = selectedRow();
     if (row < 0) return;
     if (sale->line(row).sl > 1) {
-        repriceLine(row, sale->line(row).sl - 1);
+        try {
+            repriceLine(row, sale->line(row).sl - 1);
+        } catch (const DbError& e) {
+            showDbError(e, this);
+            return;
+        }
     } else {
         sale->removeAt(row);
+        lvwSp->selectionModel()->clearSelection();
     }
     JisuanZje();
 }
@@ -455,31 +469,30 @@ void TfrmMain::lvwSpResize()
 
 bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
 {
+    // Installed on the application only: every delivery of an event passes here once.
     if (e->type() == QEvent::Resize && (obj == lvwSp || obj == lvwSp->viewport())) {
         lvwSpResize();
         return false;
     }
-    if (e->type() == QEvent::KeyRelease && m_keyDepth == 0) m_keyEvent = nullptr;
+    if (e->type() == QEvent::KeyRelease) {
+        // Keys released in a dialog opened by a key of this window leave that key's record alone.
+        auto* rw = qobject_cast<QWidget*>(obj);
+        if (rw && rw->window() == this) m_lastKey = nullptr;
+        return false;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
 
-    // The key map acts once per key, on its first delivery (to the focused control of this
-    // window), and never swallows the key. The same key press can come by again: on its way up
-    // through the parents (the focus may have moved meanwhile, when the action ran a dialog), or
-    // because a dialog installed its own filter during the action. Those deliveries are left alone.
+    // The key map acts once per key, on its first delivery to a control of this window (an
+    // unhandled key travels on to the parents, which must not act again), and never swallows it.
     auto* w = qobject_cast<QWidget*>(obj);
-    if (e != m_keyEvent && w && w->window() == this && !QApplication::activeModalWidget()) {
-        QWidget* first = QApplication::focusWidget();
-        if (!first || first->window() != this) first = this;
-        if (obj == first) {
-            m_keyEvent = e;
-            ++m_keyDepth;
+    if (w && w->window() == this && !QApplication::activeModalWidget() && isEnabled()) {
+        // (A press may also be handed to the same control twice.)
+        const bool again = ke == m_lastKey && m_lastKeyTarget && (m_lastKeyTarget == w || w->isAncestorOf(m_lastKeyTarget));
+        if (!again) {
+            m_lastKey = ke;
+            m_lastKeyTarget = w;
             FormShortCut(ke->key(), ke->modifiers());
-            --m_keyDepth;
-            // Forget the key once its delivery is over (its release may have gone to a dialog).
-            QTimer::singleShot(0, this, [this] {
-                if (m_keyDepth == 0) m_keyEvent = nullptr;
-            });
         }
     }
 
@@ -494,11 +507,16 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
     }
     // Enter in the sale list goes back to the entry box.
     if (obj == lvwSp && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
-        editID->clear();
-        editID->setFocus();
+        lvwSpKeyPress();
         return true;
     }
     return false;
+}
+
+void TfrmMain::lvwSpKeyPress()
+{
+    editID->clear();
+    editID->setFocus();
 }
 
 bool TfrmMain::FormShortCut(int key, Qt::KeyboardModifiers mods)

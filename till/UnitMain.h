@@ -4,6 +4,8 @@
 #include "SaleList.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +15,8 @@ class QTreeView;
 class QWidget;
 
 namespace korva {
+
+class Pricer;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -81,8 +85,11 @@ public:
     double GetMaxSl(const QString& id) const;
     double GetMaxDj(const QString& id) const;
     void JisuanZje();
-    // Amount of a line after its quantity changed: quantity x (member price for a member, else unit price).
+    // Sets a line's quantity and its amount: quantity x (for a member the member price, or the
+    // unit price times the member's discount when the line has no member price; else the unit price).
     void repriceLine(int row, double quantity);
+    // The pricing lookups on the store, prepared once.
+    Pricer& pricer();
 
 public Q_SLOTS:
     void btnClsClick();
@@ -106,11 +113,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    // The key press the key map acted on, until its delivery is over.
-    QEvent* m_keyEvent = nullptr;
-    int m_keyDepth = 0;
     bool FormShortCut(int key, Qt::KeyboardModifiers mods);
     void lvwSpResize();
+    void lvwSpKeyPress(); // Enter in the sale list
+    // The key press the key map last acted on, until its release.
+    const QEvent* m_lastKey = nullptr;
+    QPointer<QWidget> m_lastKeyTarget;
+    std::unique_ptr<Pricer> m_pricer;
+    void entryDone(bool recompute);
 };
 
 // The one sale screen of the process.
