@@ -93,8 +93,8 @@ const QStringList& sample()
 
 std::map<std::string, double> g_ns; // ns per lookup, by benchmark
 
-// What the sale screen does for a scanned goods number: the quantity already in the list, then
-// the priced line.
+// What the sale screen does for a scanned goods number: the store connection (the window checks
+// that its prepared lookups still belong to it), the quantity already in the list, the priced line.
 void BM_ScanToPricedLine(benchmark::State& state)
 {
     Pricer pricer(storeDb());
@@ -103,6 +103,8 @@ void BM_ScanToPricedLine(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const QString& t = ids[i++ & 0xFFFF];
+        const QSqlDatabase db = storeDb();
+        if (db.connectionName() != pricer.db().connectionName()) state.SkipWithError("connection changed");
         auto line = pricer.plainLine(t, list.quantityOf(t), QString());
         if (!line) state.SkipWithError("goods not found");
         benchmark::DoNotOptimize(line);
@@ -115,7 +117,8 @@ void BM_BarePrimaryKey(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     const QByteArray path = (benchDir() + "/" + kStoreFile).toUtf8();
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Opened as the till opens it (read-write, so the WAL index is shared and pages stay cached).
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         state.SkipWithError("cannot open");
         return;
     }
