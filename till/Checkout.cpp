@@ -112,7 +112,7 @@ CheckoutResult refusal(CheckoutStatus status, const QString& text, const QString
     return r;
 }
 
-void insertLines(const QSqlDatabase& db, const CheckoutOrder& o, const QString& now)
+void insertLines(const QSqlDatabase& db, const CheckoutOrder& o, const QString& czy, const QString& now)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -128,7 +128,7 @@ void insertLines(const QSqlDatabase& db, const CheckoutOrder& o, const QString& 
         q.bindValue(":zk", l.zk);
         q.bindValue(":hyj", l.hyj);
         q.bindValue(":je", l.je);
-        q.bindValue(":czy", text(o.czy));
+        q.bindValue(":czy", text(czy));
         q.bindValue(":t", now);
         if (!q.exec()) throw DbError(q.lastError().text());
     }
@@ -141,12 +141,16 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
     Transaction tx(db);
     CheckoutResult result;
 
-    // Already settled? A held order (st 0) is settled in place.
+    // Already settled? A held order (st 0) is settled in place and keeps the operator and time
+    // of its hold, on its head and its lines alike.
+    QString czy = o.czy, now = nowText();
     {
-        QSqlQuery q = sqlExec(db, "SELECT st FROM con WHERE conid = :id", {{":id", o.lsdh}});
+        QSqlQuery q = sqlExec(db, "SELECT st, czy, createtime FROM con WHERE conid = :id", {{":id", o.lsdh}});
         if (q.next()) {
             if (q.value(0).toInt() != 0) return refusal(CheckoutStatus::AlreadySettled, QStringLiteral("此单已结账！"));
             result.recalled = true;
+            czy = q.value(1).toString();
+            now = q.value(2).toString();
         }
     }
 
@@ -177,7 +181,6 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
     }
 
     // Head and lines.
-    const QString now = nowText();
     if (result.recalled) {
         // Settled only while still held; the amounts and lines are those on the screen.
         QSqlQuery q = sqlExec(db,
@@ -194,7 +197,7 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
                 {{":id", o.lsdh}, {":xj", o.cash}, {":yl", o.card}, {":cz", o.stored}, {":mid", text(o.mberId)},
                  {":mname", text(o.mberName)}, {":czy", text(o.czy)}, {":t", now}, {":ysje", o.ysje}, {":ssje", o.zje}});
     }
-    insertLines(db, o, now);
+    insertLines(db, o, czy, now);
 
     // Points from the line amounts of goods that earn points; a disabled member gets none.
     if (o.jfYuan > 0 && !o.mberId.isEmpty()) {

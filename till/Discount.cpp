@@ -21,8 +21,9 @@ QString discountCellText(double replaced, double newPrice)
 SaleLine discountLine(const SaleLine& line, double newPrice, bool member)
 {
     SaleLine l = line;
-    // The cell holds two decimals; the number behind it is the one the cell shows.
-    l.zk = toDouble(discountCellText(replacedPrice(line, member), newPrice)).value_or(0);
+    // The cell shows two decimals ("80.00"); the number behind it is the one the cell shows.
+    l.zkText = discountCellText(replacedPrice(line, member), newPrice);
+    l.zk = toDouble(l.zkText).value_or(0);
     if (member) {
         l.hyj = newPrice;
         l.hyjText.clear();

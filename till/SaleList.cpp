@@ -11,7 +11,7 @@ QString SaleLine::cell(int column) const
     case SaleListModel::ColName: return spmc;
     case SaleListModel::ColPrice: return num(djText, dj);
     case SaleListModel::ColQty: return num(slText, sl);
-    case SaleListModel::ColDiscount: return numText(zk);
+    case SaleListModel::ColDiscount: return num(zkText, zk);
     case SaleListModel::ColMemberPrice: return num(hyjText, hyj);
     case SaleListModel::ColAmount: return num(jeText, je);
     default: return {};

@@ -17,7 +17,7 @@ struct SaleLine {
     double hyj = 0; // member price
     double je = 0;  // amount
     // Cell texts that differ from the general number text of their value; empty: numText(value).
-    QString djText, slText, hyjText, jeText;
+    QString djText, slText, zkText, hyjText, jeText;
 
     QString cell(int column) const;
 };

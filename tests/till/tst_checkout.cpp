@@ -305,6 +305,9 @@ private Q_SLOTS:
             QCOMPARE(main.CurLsdh, QString("00000002"));
             QCOMPARE(main.sale->count(), 0);
             QCOMPARE(main.MberID, QString());
+            if (existing == 1) // the lines of a recalled order keep the operator and time of its head
+                QCOMPARE(store.value("SELECT group_concat(x.czy || ' ' || x.createtime) FROM xiangxi x").toString(),
+                         QString("收银员 2026-01-05 10:00:00"));
         } else {
             QCOMPARE(prompts.texts(), QStringList{message});
             QCOMPARE(prompts.shown.first().icon, MsgIcon::Warn);

@@ -145,7 +145,10 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(w.panKjj->isVisible());
         QCOMPARE(w.lvwSp->header()->sectionSize(SaleListModel::ColName), name);
-        w.grab().save("/tmp/h1.png");
+        s.scan("6901234500011");
+        s.scan("2000123012508");
+        QCOMPARE(w.sale->count(), 2);
+        if (qEnvironmentVariableIsSet("KORVA_SHOT")) w.grab().save(qEnvironmentVariable("KORVA_SHOT"));
     }
 
     void keyMap_data()
