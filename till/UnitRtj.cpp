@@ -14,6 +14,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -60,6 +63,21 @@ QTreeWidget* reportList(QWidget* parent, const char* name, const QStringList& ca
     v->setHeaderLabels(captions);
     for (int c = 0; c < widths.size(); ++c) v->header()->resizeSection(c, widths[c]);
     return v;
+}
+
+// Opens the calendar of a date box, as a click on its arrow does (F4 after F2, as the hint says).
+void openCalendar(QDateEdit* box)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const QPoint at = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &release);
 }
 
 } // namespace
@@ -223,6 +241,9 @@ bool TfrmRtj::FormShortCut(int key, Qt::KeyboardModifiers)
     case Qt::Key_Escape: btnCloseClick(); break;
     case Qt::Key_F2: dtDay->setFocus(); break;
     case Qt::Key_F3: comCzy->setFocus(); break;
+    case Qt::Key_F4: // the operator list opens by itself
+        if (dtDay->hasFocus()) openCalendar(dtDay);
+        break;
     case Qt::Key_F8: pageTj->setCurrentWidget(tbLsd); break;
     case Qt::Key_F9: pageTj->setCurrentWidget(tabSp); break;
     default: return false;

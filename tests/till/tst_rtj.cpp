@@ -6,6 +6,7 @@
 #include "UnitMain.h"
 #include "UnitRtj.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -226,6 +227,24 @@ private Q_SLOTS:
 
         QTest::keyClick(w.comCzy, Qt::Key_F2);
         QCOMPARE(QApplication::focusWidget(), w.dtDay);
+        // F4 after F2 shows the calendar; a day picked there rebuilds the report; Esc in the
+        // calendar closes only the calendar.
+        QTest::keyClick(w.dtDay, Qt::Key_F4);
+        QCalendarWidget* calendar = w.dtDay->calendarWidget();
+        QVERIFY(calendar->isVisible());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Right);
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(w.dtDay->date(), kDay.addDays(1));
+        QCOMPARE(labels(w), (QStringList{"13.50元", "1", "9", "13.50元", "0.00元", "0.00元"}));
+        QTest::keyClick(w.dtDay, Qt::Key_F4);
+        QVERIFY(calendar->isVisible());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+        QVERIFY(!calendar->isVisible());
+        QVERIFY(w.isVisible());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.dtDay->setFocus();
         QTest::keyClick(w.dtDay, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
