@@ -141,8 +141,8 @@ inline QStringList storeProblems(const QSqlDatabase& db, const Opening& open, St
     return bad;
 }
 
-// A small shop for the workers: decimal prices, member prices, a goods that allows no line
-// discount, one with little stock (so some sales are refused), three members with a balance.
+// A small shop for the workers: decimal prices, member prices, price tiers, a goods that allows
+// no line discount, one with little stock (so some sales are refused), three members with a balance.
 inline void seedShop(const QSqlDatabase& db, double stock, double balance, double lowStock)
 {
     sqlExec(db,
@@ -151,6 +151,8 @@ inline void seedShop(const QSqlDatabase& db, double stock, double balance, doubl
             "('G3', '大米', 1.1, 0, :k, 0, 0, 0), ('G4', '牛奶', 12.35, 11.9, :k, 7, 1, 1), "
             "('G5', '面包', 2.2, 2, :k, 0, 1, 0), ('G6', '鸡蛋', 0.45, 0, :low, 0, 1, 1)",
             {{":k", stock}, {":low", lowStock}});
+    // Quantity price tiers: the 2nd bread costs 1.8, the 4th and every later one 1.5.
+    sqlExec(db, "INSERT INTO spdz (spid, sl, dj) VALUES ('G5', 2, 1.8), ('G5', 4, 1.5)");
     sqlExec(db,
             "INSERT INTO mber (id, mbername, ye, jf, st, zk) VALUES "
             "('M1', '会员M1', :b, 0, 0, 100), ('M2', '会员M2', :b, 0, 0, 95), ('M3', '会员M3', :b, 0, 0, 100)",

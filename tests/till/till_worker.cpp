@@ -15,6 +15,7 @@
 #include "Db.h"
 #include "Discount.h"
 #include "HoldOrders.h"
+#include "Pricing.h"
 #include "Returns.h"
 #include "Serial.h"
 #include "StoreInvariants.h"
@@ -68,21 +69,27 @@ using korva::test::restocks;
 
 class Till {
 public:
-    Till(QSqlDatabase db, quint64 seed, QString czy) : m_db(db), m_rng(seed), m_czy(std::move(czy)) {}
+    Till(QSqlDatabase db, quint64 seed, QString czy) : m_db(db), m_pricer(db), m_rng(seed), m_czy(std::move(czy)) {}
 
     int pick(int n) { return int(m_rng.bounded(n)); }
     double unit() { return m_rng.generateDouble(); }
 
-    SaleLine line(const QString& member)
+    // One entry as the sale screen makes it: the goods priced by the pricing unit (tiers, member
+    // price or discount), now and then a quantity change or a line discount.
+    SaleLine line(const QString& member, const QVector<SaleLine>& before = {})
     {
         const Goods& g = g_goods.at(pick(int(g_goods.size())));
-        SaleLine l;
-        l.spid = g.id;
-        l.spmc = g.name;
-        l.dj = g.sj;
-        l.hyj = g.hyj;
-        l.sl = pick(4) == 0 ? cents(0.2 + unit() * 2) : 1 + pick(3); // a weight now and then
-        l.je = l.sl * (!member.isEmpty() && g.hyj > 0 ? g.hyj : g.sj);
+        double inList = 0;
+        for (const SaleLine& b : before)
+            if (b.spid == g.id) inList += b.sl;
+        SaleLine l = m_pricer.plainLine(g.id, inList, member).value();
+        if (pick(4) == 0) {
+            const double q = pick(2) == 0 ? cents(0.2 + unit() * 2) : 2 + pick(2); // a weight, or pieces
+            l.je = m_pricer.repricedAmount(l, q, member);
+            l.sl = q;
+            l.slText.clear();
+            l.jeText.clear();
+        }
         if (pick(6) == 0 && lineDiscountAllowed(m_db, l.spid))
             l = discountLine(l, cents(replacedPrice(l, !member.isEmpty()) * (0.5 + unit() * 0.5)), !member.isEmpty());
         return l;
@@ -92,7 +99,7 @@ public:
     {
         QVector<SaleLine> out;
         const int n = 1 + pick(most);
-        for (int i = 0; i < n; ++i) out.append(line(member));
+        for (int i = 0; i < n; ++i) out.append(line(member, out));
         return out;
     }
 
@@ -166,7 +173,7 @@ public:
         auto o = someHeld();
         if (!o) return newSale();
         QVector<SaleLine> ls = o->lines;
-        if (pick(3) == 0) ls.append(line(o->head.mberid));
+        if (pick(3) == 0) ls.append(line(o->head.mberid, ls));
         settle(o->head.conid, ls, o->head.mberid, false);
     }
 
@@ -180,7 +187,7 @@ public:
         in.mbername = o->head.mbername;
         in.lines = o->lines;
         if (!in.lines.isEmpty() && pick(2) == 0) in.lines.removeLast();
-        in.lines.append(line(in.mberid));
+        in.lines.append(line(in.mberid, in.lines));
         in.ysje = sum(in.lines);
         in.ssje = in.ysje;
         in.czy = m_czy;
@@ -223,6 +230,7 @@ public:
 
     QStringList m_refused;
     QSqlDatabase m_db;
+    Pricer m_pricer;
     QRandomGenerator64 m_rng;
     QString m_czy;
 };
@@ -256,30 +264,48 @@ int crashLoop(const QSqlDatabase& db, quint64 seed)
     }
 }
 
-// One till among several: COUNT sales, every fifth followed by a return of its own last order.
+// One till among several: COUNT turns of selling, parking an order for any till to finish, and
+// finishing one, perhaps parked by the other till; returns of its own and of any order between.
 int sellLoop(const QSqlDatabase& db, quint64 seed, int count, const QString& tag)
 {
     Till till(db, seed, tag);
     QElapsedTimer t;
     t.start();
-    int sold = 0;
+    int sold = 0, draws = 0;
     for (int i = 0; i < count; ++i) {
         try {
+            if (i % 10 == 3) {
+                ++draws; // holdNew draws the serial first
+                till.holdNew();
+                continue;
+            }
+            if (i % 10 == 7) {
+                if (auto o = till.someHeld()) {
+                    if (till.settle(o->head.conid, o->lines, o->head.mberid, false))
+                        say("RECALLED " + o->head.conid.toUtf8());
+                }
+                continue;
+            }
             const QString lsdh = till.newSerial();
+            ++draws;
             const QString m = till.pick(2) == 0 ? QStringLiteral("M1") : QString();
             if (till.settle(lsdh, till.lines(m, 3), m, false)) {
                 ++sold;
                 say("SOLD " + lsdh.toUtf8());
                 if (i % 5 == 4) till.returnSome(lsdh);
+                else if (i % 7 == 6) till.returnSome();
             }
         } catch (const DbError& e) {
             shown(QStringLiteral("数据库错误：") + e.text());
         } catch (const SerialError& e) {
             shown(e.text());
+        } catch (const HoldError& e) {
+            shown(e.text());
         }
     }
-    for (const QString& r : till.m_refused) shown(r);
-    say("DONE " + QByteArray::number(sold) + " " + QByteArray::number(t.elapsed()));
+    // Refusals of the checkout: the only one expected is a parked order the other till settled first.
+    for (const QString& r : till.m_refused) say("REFUSED " + r.toUtf8());
+    say("DONE " + QByteArray::number(sold) + " " + QByteArray::number(draws) + " " + QByteArray::number(t.elapsed()));
     return 0;
 }
 

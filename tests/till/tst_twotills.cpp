@@ -47,38 +47,45 @@ void TestTwoTills::twoTillsAndASettingsSave()
     stop.close();
     QVERIFY(settings.waitForFinished(30000));
 
-    QStringList shown;
-    QStringList sold;
-    int done = 0, saves = 0;
+    QStringList shown, refused, sold, recalled;
+    int draws = 0, saves = 0;
     for (QProcess* p : {&tillA, &tillB, &settings}) {
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 0);
         for (const QByteArray& l : p->readAllStandardOutput().split('\n')) {
             if (l.startsWith("SHOWN ")) shown << QString::fromUtf8(l.mid(6));
+            else if (l.startsWith("REFUSED ")) refused << QString::fromUtf8(l.mid(8));
             else if (l.startsWith("SOLD ")) sold << QString::fromUtf8(l.mid(5));
-            else if (l.startsWith("DONE ")) done += l.split(' ').value(1).toInt();
+            else if (l.startsWith("RECALLED ")) recalled << QString::fromUtf8(l.mid(9));
+            else if (l.startsWith("DONE ")) draws += l.split(' ').value(2).toInt();
             else if (l.startsWith("SAVES ")) saves = l.mid(6).toInt();
         }
     }
-    // Nothing reached a cashier: no "database is locked", no refusal, no error of any kind.
+    // No error reached a cashier, least of all "database is locked"; the one refusal that may come
+    // is a parked order that the other till settled a moment earlier.
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
-    QCOMPARE(done, 2 * perTill);
-    QCOMPARE(sold.size(), 2 * perTill);
+    for (const QString& r : refused) QCOMPARE(r, QString("此单已结账！"));
+    QVERIFY(sold.size() >= perTill);
+    QVERIFY(!recalled.isEmpty());
     QVERIFY(saves > 0);
 
-    // Every serial drawn once, each sold order stored under it, and the counter counted every draw.
-    QCOMPARE(QSet<QString>(sold.begin(), sold.end()).size(), sold.size());
+    // Every serial drawn once: no order settled twice, each stored under its serial, and the
+    // counter counted every draw of both tills.
+    const QStringList settled = sold + recalled;
+    QCOMPARE(QSet<QString>(settled.begin(), settled.end()).size(), settled.size());
     const QSqlDatabase db = storeDb();
-    QCOMPARE(sqlValue(db, "SELECT count(*) FROM con WHERE st = 1").toInt(), sold.size());
-    QCOMPARE(sqlValue(db, "SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'").toLongLong(), lsh0 + 2 * perTill);
+    QCOMPARE(sqlValue(db, "SELECT count(*) FROM con WHERE st = 1").toInt(), settled.size());
+    QCOMPARE(sqlValue(db, "SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'").toLongLong(), lsh0 + draws);
+    QCOMPARE(sqlValue(db, "SELECT count(*) FROM con").toLongLong(), qint64(draws));
     // Stock, sold counts and balances agree with the rows: no update lost.
     const QStringList bad = storeProblems(db, open);
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
     QVERIFY(sqlValue(db, "SELECT count(*) FROM thjl").toInt() > 0);
 
-    qInfo("two tills: %d sales in %.2f s, %.0f sales per second together, with %d settings saves of the store "
-          "at the same time; no serial drawn twice, no update lost, nothing shown to a cashier",
-          int(sold.size()), seconds, sold.size() / seconds, saves);
+    qInfo("two tills: %d orders settled (%d of them parked orders finished, %d refused as settled by the other "
+          "till first) in %.2f s, %.0f sales per second together, beside holds and returns, with %d settings "
+          "saves of the store at the same time; no serial drawn twice, no update lost, nothing shown to a cashier",
+          int(settled.size()), int(recalled.size()), int(refused.size()), seconds, settled.size() / seconds, saves);
 }
 
 QTEST_GUILESS_MAIN(TestTwoTills)
