@@ -48,7 +48,7 @@ public:
         if (!ready) {
             Store store;
             store.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booldz, booljf) VALUES "
-                       "('G1', '可乐', 3.5, 3, 100, 1, 1), ('G2', '薯片', 2, 0, 100, 1, 0)");
+                       "('G1', '可乐', 3.5, 3, 100, 1, 1), ('G2', '薯片', 2, 0, 100, 1, 0), ('000010', '苹果', 9.9, 0, 100, 1, 0)");
             store.exec("INSERT INTO mber (id, mbername, tel, ye, st, zk) VALUES "
                        "('M1', '张三', '13800000000', 100, 0, 100), ('M2', '李四', '13900000000', 5, 0, 100)");
             store.exec("INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) VALUES "
@@ -92,9 +92,11 @@ struct Screen {
     ScriptedPrompter prompts;
     std::unique_ptr<TfrmMain> w;
 
-    Screen()
+    // dzc: the store's scale codes (0 none, 1 weight, 2 amount), read when the screen opens.
+    explicit Screen(int dzc = 0)
     {
         CzyName = "Admin";
+        SetSysinfo("dzc", QString::number(dzc));
         w = std::make_unique<TfrmMain>();
         w->resize(1280, 800);
         w->show();
@@ -192,8 +194,9 @@ void TestBadInput::everyBox_data()
         {"long digits", QString(400, '9')},
         {"long text", QString(5000, 'x')},
         {"long chinese", QString(2000, QChar(0x5546))},
+        {"scale code", "00001012345"},
     };
-    const char* boxes[] = {"editID", "quantity", "member", "discountLine", "discountOrder", "cash", "card",
+    const char* boxes[] = {"editID", "scaleWeight", "scaleAmount", "quantity", "member", "discountLine", "discountOrder", "cash", "card",
                            "stored", "allThree", "recall", "recallDelete", "return", "spll", "dyfs"};
     for (const char* b : boxes)
         for (const auto& [name, text] : inputs) QTest::addRow("%s %s", b, name) << QString::fromLatin1(b) << text;
@@ -204,7 +207,7 @@ void TestBadInput::everyBox()
     QFETCH(QString, box);
     QFETCH(QString, input);
     ++m_tried;
-    Screen s;
+    Screen s(box == "scaleWeight" ? 1 : box == "scaleAmount" ? 2 : 0);
     TfrmMain& w = *s.w;
     const auto number = toDouble(input.trimmed());
 
@@ -217,6 +220,19 @@ void TestBadInput::everyBox()
         allowed = {"商品不存在！"};
         if (s.texts().isEmpty() && !input.isEmpty()) QFAIL("an unknown entry was taken silently");
         QCOMPARE(w.sale->count(), 0);
+    } else if (box == "scaleWeight" || box == "scaleAmount") {
+        // The flag code "2" and then the input: cut as a scale code of 12 characters.
+        before = storeText();
+        const QString code = "2" + input;
+        s.scan(code);
+        allowed = {QStringLiteral("电子秤条码[%1]长度不足，无法识别！").arg(code),
+                   QStringLiteral("电子秤条码[%1]中含有非数字字符，无法识别！").arg(code), "条码中的商品不存在！",
+                   code.mid(1, 6)}; // a weight code shows its goods code first
+        const bool refused = !s.texts().isEmpty() && s.texts().first().startsWith("电子秤条码[");
+        // A code that cuts cleanly gives a line: an amount code always, a weight code for goods that exist.
+        const bool line = !refused && (box == "scaleAmount" || code.mid(1, 6) == "000010");
+        QCOMPARE(w.sale->count(), line ? 1 : 0);
+        if (line) QCOMPARE(w.sale->line(0).spid, code.mid(1, 6));
     } else if (box == "quantity") {
         s.scan("G1");
         before = storeText();
@@ -324,7 +340,7 @@ void TestBadInput::everyBox()
             QCOMPARE(q.value(0).toDouble(), each * boxes);
             QCOMPARE(q.value(1).toDouble(), total);
             QCOMPARE(q.value(3).toInt(), 2);
-            QCOMPARE(sqlValue(storeDb(), "SELECT sum(kc) FROM sp").toDouble(), 198.0);
+            QCOMPARE(sqlValue(storeDb(), "SELECT sum(kc) FROM sp WHERE id IN ('G1', 'G2')").toDouble(), 198.0);
             QCOMPARE(sqlValue(storeDb(), "SELECT ye FROM mber WHERE id = 'M1'").toDouble(), stored ? 100 - each : 100.0);
             before.clear();
         }
