@@ -73,7 +73,7 @@ void TestCrash::killedTillKeepsTheStoreWhole()
     QVERIFY(storeProblems(storeDb(), open, &f).isEmpty());
     const int thjlRows = sqlValue(storeDb(), "SELECT count(*) FROM thjl").toInt();
     QVERIFY2(f.settled > 0 && f.held >= 0 && thjlRows > 0, "the worker must have settled and returned orders");
-    qInfo("crash test: %d kills survived (%d of them inside a sale, hold, recall or return) in %.1f s; store then held %d settled orders (%d lines), %d held orders, "
+    qInfo("crash test: %d kills survived (%d of them while a sale, hold, recall or return was under way) in %.1f s; store then held %d settled orders (%d lines), %d held orders, "
           "%d returned lines; no broken order, stock, balance or serial number",
           survived, midAction, clock.elapsed() / 1000.0, f.settled, f.lines, f.held, f.returnedLines);
 }
