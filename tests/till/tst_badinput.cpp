@@ -1,6 +1,7 @@
 // Every entry box of the till fed what a cashier's fingers, a broken scanner or a pasted text can
 // produce: quotes, %, empty and blank text, 1e308, nan, inf, negative, huge and over-long numbers
 // and texts. Each must end in a clear message or a sound value, and nothing may be half-written.
+#include "Checkout.h"
 #include "Numbers.h"
 #include "Rights.h"
 #include "Sysinfo.h"
@@ -164,6 +165,8 @@ private Q_SLOTS:
 
     void everyBox_data();
     void everyBox();
+    void paymentAtTheLimits_data();
+    void paymentAtTheLimits();
 
 private:
     int m_tried = 0;
@@ -427,6 +430,34 @@ void TestBadInput::everyBox()
     const QString unsound = unsoundScreen(w);
     QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
     if (!before.isEmpty()) QCOMPARE(storeText(), before);
+}
+
+// The checkout's arithmetic on amounts far beyond any till's takings: a payment covers or falls
+// short as its figures say, and the change is the plain difference, never a wrapped count of cents.
+void TestBadInput::paymentAtTheLimits_data()
+{
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<double>("zje");
+    QTest::addColumn<bool>("covers");
+    QTest::addColumn<double>("change");
+    QTest::newRow("cents residue") << 1.1 + 2.2 << 3.3 << true << 0.0;
+    QTest::newRow("one cent short") << 3.29 << 3.3 << false << -0.01;
+    QTest::newRow("1e17 cash") << 1e17 << 5.5 << true << 1e17 - 5.5;
+    QTest::newRow("1e20 cash") << 1e20 << 5.5 << true << 1e20;
+    QTest::newRow("1e308 cash") << 1e308 << 5.5 << true << 1e308;
+    QTest::newRow("1e308 due") << 5.5 << 1e308 << false << -1e308;
+    QTest::newRow("both huge") << 1e308 << 1e308 << true << 0.0;
+    QTest::newRow("negative total") << 0.0 << -1e300 << true << 1e300;
+}
+
+void TestBadInput::paymentAtTheLimits()
+{
+    QFETCH(double, paid);
+    QFETCH(double, zje);
+    QFETCH(bool, covers);
+    QFETCH(double, change);
+    QCOMPARE(paymentCovers(paid, 0, 0, zje), covers);
+    QCOMPARE(changeOf(paid, zje), change);
 }
 
 QTEST_MAIN(TestBadInput)
