@@ -45,7 +45,21 @@ case "$cmd" in
     ;;
   test)
     cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+    set +e
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" | tee ctest-summary.log
+    rc=${PIPESTATUS[0]}
+    set -e
+    # The reliability tests' figures (kills survived, sales per second, inputs tried).
+    echo
+    grep -hE "^QINFO.*(crash test|two tills|two-till|bad input)" Testing/Temporary/LastTest.log 2>/dev/null \
+      | sed -E 's/^QINFO *: [^ ]+ //' || true
+    summary=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" ctest-summary.log | tail -n 1)
+    if [ -n "$summary" ]; then
+      failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+      total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+      echo "ctest: $((total - failed)) passed, $failed failed"
+    fi
+    exit "$rc"
     ;;
   *)
     echo "usage: bash korva.sh run [desk] | bash korva.sh test" >&2

@@ -65,7 +65,7 @@ struct Screen {
         w->resize(1280, 800);
         w->show();
         w->activateWindow();
-        QTest::qWaitForWindowActive(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->editID->setFocus();
         pty.take();
     }
