@@ -5,7 +5,7 @@
 #include "Numbers.h"
 #include "Rights.h"
 #include "Sysinfo.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "TermConf.h"
 #include "UnitConf.h"
 #include "UnitInputStr.h"
@@ -32,44 +32,31 @@
 
 using namespace korva;
 using korva::test::ScriptedPrompter;
+using korva::test::ShopCopy;
+using korva::test::showSaleScreen;
 using korva::test::Store;
 
 namespace {
 
 const QString kDbError = QStringLiteral("数据库错误");
 
-// A shop with two goods, a member, one held and one settled order; built once (the built-in
-// operator's password hash takes a while) and copied for every row.
-class Shop {
-public:
-    Shop()
-    {
-        static QTemporaryDir built;
-        static bool ready = false;
-        if (!ready) {
-            Store store;
-            store.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booldz, booljf) VALUES "
-                       "('G1', '可乐', 3.5, 3, 100, 1, 1), ('G2', '薯片', 2, 0, 100, 1, 0), ('000010', '苹果', 9.9, 0, 100, 1, 0)");
-            store.exec("INSERT INTO mber (id, mbername, tel, ye, st, zk) VALUES "
-                       "('M1', '张三', '13800000000', 100, 0, 100), ('M2', '李四', '13900000000', 5, 0, 100)");
-            store.exec("INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) VALUES "
-                       "('00000001', 10, 0, 0, '', '', 'Admin', '2026-01-02 10:00:00', 7, 7, 1), "
-                       "('00000002', 0, 0, 0, '', '', 'Admin', '2026-01-02 11:00:00', 3.5, 3.5, 0)");
-            store.exec("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) VALUES "
-                       "('00000001', 'G1', '可乐', 3.5, 2, 100, 3, 7, 1, 'Admin', '2026-01-02 10:00:00'), "
-                       "('00000002', 'G1', '可乐', 3.5, 1, 100, 3, 3.5, 0, 'Admin', '2026-01-02 11:00:00')");
-            store.exec("UPDATE sysinfo SET keyvalue = '2' WHERE infokey = 'lsh'");
-            closeAllDbs();
-            for (const char* f : {kStoreFile, kConfFile}) QFile::copy(store.dir() + "/" + f, built.filePath(f));
-            ready = true;
-        }
-        for (const char* f : {kStoreFile, kConfFile}) QFile::copy(built.filePath(f), m_dir.filePath(f));
-        setAppDir(m_dir.path());
-    }
-    ~Shop() { closeAllDbs(); }
-private:
-    QTemporaryDir m_dir;
-};
+// A shop with two goods, a member, one held and one settled order; built once and copied for
+// every row.
+void fillShop(Store& store)
+{
+    store.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booldz, booljf) VALUES "
+               "('G1', '可乐', 3.5, 3, 100, 1, 1), ('G2', '薯片', 2, 0, 100, 1, 0), ('000010', '苹果', 9.9, 0, 100, 1, 0)");
+    store.exec("INSERT INTO mber (id, mbername, tel, ye, st, zk) VALUES "
+               "('M1', '张三', '13800000000', 100, 0, 100), ('M2', '李四', '13900000000', 5, 0, 100)");
+    store.exec("INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) VALUES "
+               "('00000001', 10, 0, 0, '', '', 'Admin', '2026-01-02 10:00:00', 7, 7, 1), "
+               "('00000002', 0, 0, 0, '', '', 'Admin', '2026-01-02 11:00:00', 3.5, 3.5, 0)");
+    store.exec("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) VALUES "
+               "('00000001', 'G1', '可乐', 3.5, 2, 100, 3, 7, 1, 'Admin', '2026-01-02 10:00:00'), "
+               "('00000002', 'G1', '可乐', 3.5, 1, 100, 3, 3.5, 0, 'Admin', '2026-01-02 11:00:00')");
+    store.exec("UPDATE sysinfo SET keyvalue = '2' WHERE infokey = 'lsh'");
+}
+using Shop = ShopCopy<fillShop>;
 
 // Every row of the tables the till writes, as text: equal before and after means nothing written.
 QString storeText()
@@ -98,12 +85,7 @@ struct Screen {
     {
         CzyName = "Admin";
         SetSysinfo("dzc", QString::number(dzc));
-        w = std::make_unique<TfrmMain>();
-        w->resize(1280, 800);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->editID->setFocus();
+        showSaleScreen(w);
     }
     ~Screen()
     {

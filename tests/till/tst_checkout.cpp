@@ -6,7 +6,7 @@
 #include "Receipt.h"
 #include "Rights.h"
 #include "Sysinfo.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "UnitGL.h"
 #include "UnitJiezhang.h"
 #include "UnitMain.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,7 +24,9 @@
 #include <unistd.h>
 
 using namespace korva;
+using korva::test::pdfText;
 using korva::test::ScriptedPrompter;
+using korva::test::squeezed;
 using korva::test::Store;
 
 namespace {
@@ -38,10 +39,10 @@ void seed(Store& s)
 }
 
 // "A*2@1.1,B*1@2.2": goods, quantity, unit price; the amount is quantity x price.
-QVector<SaleLine> parseLines(const QString& spec)
+QVector<SaleLine> parseLines(const QString& text)
 {
     QVector<SaleLine> out;
-    for (const QString& part : spec.split(',', Qt::SkipEmptyParts)) {
+    for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
         SaleLine l;
         l.spid = part.section('*', 0, 0);
         l.sl = part.section('*', 1).section('@', 0, 0).toDouble();
@@ -119,26 +120,6 @@ struct Pty {
         return out;
     }
 };
-
-// Text lines without the blanks that the PDF's layout cannot keep exactly.
-QStringList squeezed(QString text)
-{
-    text.remove('\r').replace('\f', '\n');
-    QStringList out;
-    for (const QString& line : text.split('\n')) {
-        const QString l = line.simplified();
-        if (!l.isEmpty()) out << l;
-    }
-    return out;
-}
-
-QStringList pdfText(const QString& file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", file, "-"});
-    p.waitForFinished(10000);
-    return squeezed(QString::fromUtf8(p.readAllStandardOutput()));
-}
 
 } // namespace
 
@@ -565,12 +546,18 @@ private Q_SLOTS:
         QVERIFY(expected);
         QVERIFY(expected->contains("可乐\r\n           1.00  1.10  1.10\r\n可乐\r\n           1.00  1.10  1.10\r\n"));
         QVERIFY(expected->contains("找零金额：2.80\r\n"));
-        for (const QString& file : files) QCOMPARE(pdfText(file), squeezed(*expected));
+        for (const QString& file : files) {
+            const auto text = pdfText(file);
+            QVERIFY(text);
+            QCOMPARE(*text, squeezed(*expected));
+        }
 
         // Page Up prints the last order once more.
         QTest::keyClick(main.editID, Qt::Key_PageUp);
         QCOMPARE(receiptPdfFiles().size(), 3);
-        QCOMPARE(pdfText(receiptPdfFiles().last()), squeezed(*expected));
+        const auto again = pdfText(receiptPdfFiles().last());
+        QVERIFY(again);
+        QCOMPARE(*again, squeezed(*expected));
         QCOMPARE(prompts.texts(), QStringList());
         setReceiptPdfDir(QString());
         main.mscGx.close();

@@ -1,7 +1,7 @@
 // The discount dialog on the sale screen: a line's new price, or a new total for the order.
 #include "Discount.h"
 #include "Rights.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "UnitMain.h"
 #include "UnitZk.h"
 
@@ -12,19 +12,9 @@
 #include <QTest>
 
 using namespace korva;
+using korva::test::pressOnSaleScreen;
 using korva::test::ScriptedPrompter;
 using korva::test::Store;
-
-namespace {
-
-// A function key pressed on the sale screen (with no control focused, so the key reaches the
-// screen's key map exactly once).
-void pressOnSaleScreen(TfrmMain& w, Qt::Key key)
-{
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-    QTest::keyClick(&w, key);
-}
-} // namespace
 
 class TestDiscount : public QObject {
     Q_OBJECT

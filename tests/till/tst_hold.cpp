@@ -3,7 +3,7 @@
 #include "Db.h"
 #include "HoldOrders.h"
 #include "Rights.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "UnitMain.h"
 #include "UnitQudan.h"
 
@@ -14,18 +14,11 @@
 #include <QTreeWidget>
 
 using namespace korva;
+using korva::test::pressOnSaleScreen;
 using korva::test::ScriptedPrompter;
 using korva::test::Store;
 
 namespace {
-
-// A function key pressed on the sale screen (with no control focused, so the key reaches the
-// screen's key map exactly once).
-void pressOnSaleScreen(TfrmMain& w, Qt::Key key)
-{
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-    QTest::keyClick(&w, key);
-}
 
 SaleLine line(const QString& id, const QString& name, double dj, double sl, double hyj, double je)
 {

@@ -1,13 +1,14 @@
 // Each key of the sale screen acts once, also when its action runs a dialog that takes the focus.
 #include "Rights.h"
 #include "Style.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "UnitMain.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 using namespace korva;
+using korva::test::pressOnSaleScreen;
 using korva::test::ScriptedPrompter;
 using korva::test::Store;
 
@@ -37,7 +38,7 @@ private Q_SLOTS:
         w.editID->setFocus();
         for (int round = 1; round <= 2; ++round) {
             prompts.dialogs << [](QDialog* d) { d->reject(); };
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key(key));
+            pressOnSaleScreen(w, Qt::Key(key));
             QCOMPARE(prompts.dialogTitles.size(), round);
             QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('|')));
             QCoreApplication::processEvents();

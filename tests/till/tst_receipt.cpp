@@ -3,15 +3,16 @@
 #include "Prompt.h"
 #include "Receipt.h"
 #include "Sysinfo.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "UnitGL.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace korva;
+using korva::test::pdfText;
 using korva::test::ScriptedPrompter;
+using korva::test::squeezed;
 using korva::test::Store;
 
 namespace {
@@ -33,17 +34,6 @@ void addLine(Store& s, const QString& conid, const QString& spmc, double sl, dou
 }
 
 QString lines(const QStringList& l) { return l.join("\r\n"); }
-
-QStringList squeezed(QString text)
-{
-    text.remove('\r').replace('\f', '\n');
-    QStringList out;
-    for (const QString& line : text.split('\n')) {
-        const QString l = line.simplified();
-        if (!l.isEmpty()) out << l;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -127,10 +117,9 @@ private Q_SLOTS:
         QCOMPARE(files.size(), 3);
         const auto expected = receiptText(store.db(), "P1", "欢迎光临", "谢谢惠顾", 1);
         for (const QString& f : files) {
-            QProcess p;
-            p.start("pdftotext", {"-layout", "-enc", "UTF-8", f, "-"});
-            QVERIFY(p.waitForFinished(10000));
-            QCOMPARE(squeezed(QString::fromUtf8(p.readAllStandardOutput())), squeezed(*expected));
+            const auto text = pdfText(f);
+            QVERIFY(text);
+            QCOMPARE(*text, squeezed(*expected));
         }
         // A held order or an unknown serial prints nothing and says nothing.
         QVERIFY(!PrintXp("NONE"));

@@ -1,7 +1,7 @@
 // Returns of settled orders: the logic on a real store as a table, and the returns dialog.
 #include "Returns.h"
 #include "Rights.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "UnitMain.h"
 #include "UnitTuihuo.h"
 
@@ -12,18 +12,11 @@
 #include <QTreeWidget>
 
 using namespace korva;
+using korva::test::pressOnSaleScreen;
 using korva::test::ScriptedPrompter;
 using korva::test::Store;
 
 namespace {
-
-// A function key pressed on the sale screen (with no control focused, so the key reaches the
-// screen's key map exactly once).
-void pressOnSaleScreen(TfrmMain& w, Qt::Key key)
-{
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-    QTest::keyClick(&w, key);
-}
 
 // A settled order R1 of goods A (2 x 3 = 6) and B (1 x 4 = 4), charged `ssje`, for member `mber`.
 void settledOrder(const Store& s, double ssje, const QString& mber)

@@ -5,7 +5,7 @@
 #include "Rights.h"
 #include "Style.h"
 #include "Sysinfo.h"
-#include "TestSupport.h"
+#include "TillTestSupport.h"
 #include "UnitInputStr.h"
 #include "UnitMain.h"
 
@@ -21,32 +21,15 @@
 using namespace korva;
 using korva::test::Pty;
 using korva::test::ScriptedPrompter;
+using korva::test::ShopCopy;
+using korva::test::showSaleScreen;
 using korva::test::Store;
 
 namespace {
 
-// The demo shop, built once (building hashes the built-in password, which takes a while) and
-// copied into a fresh folder for every screen.
-class DemoShop {
-public:
-    explicit DemoShop()
-    {
-        static QTemporaryDir built;
-        static bool ready = false;
-        if (!ready) {
-            Store store(true);
-            closeAllDbs();
-            for (const char* f : {kStoreFile, kConfFile}) QFile::copy(store.dir() + "/" + f, built.filePath(f));
-            ready = true;
-        }
-        for (const char* f : {kStoreFile, kConfFile}) QFile::copy(built.filePath(f), m_dir.filePath(f));
-        setAppDir(m_dir.path());
-    }
-    ~DemoShop() { closeAllDbs(); }
-    QSqlQuery exec(const QString& sql, const Binds& binds = {}) const { return sqlExec(storeDb(), sql, binds); }
-private:
-    QTemporaryDir m_dir;
-};
+// The demo shop as it comes, copied into a fresh folder for every screen.
+void asDemo(Store&) {}
+using DemoShop = ShopCopy<asDemo, true>;
 
 // A shown, active sale screen on the demo shop, with its display on a pseudo-terminal.
 struct Screen {
@@ -61,12 +44,7 @@ struct Screen {
         SetLocalSysinfo("gx", "yes");
         SetLocalSysinfo("gxdk", "1");
         SetLocalSysinfo("com1", pty.slave());
-        w = std::make_unique<TfrmMain>();
-        w->resize(1280, 800);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->editID->setFocus();
+        showSaleScreen(w);
         pty.take();
     }
     ~Screen()
