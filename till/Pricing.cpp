@@ -83,37 +83,28 @@ void run(QSqlQuery& q)
 {
     if (!q.exec()) throw DbError(q.lastError().text());
 }
+
+// The number in `column` of the first row the prepared statement finds for `id`; `none` without a row.
+double numberFor(QSqlQuery& q, const QString& id, int column, double none)
+{
+    q.bindValue(":id", id);
+    run(q);
+    const double v = q.next() ? q.value(column).toDouble() : none;
+    q.finish();
+    return v;
+}
+
+const char* const kMaxTier = "SELECT sl, dj FROM spdz WHERE spid = :id ORDER BY sl DESC LIMIT 1";
 } // namespace
 
 double Pricer::memberZk(const QString& mberId)
 {
-    QSqlQuery& q = prepared(m_zk, "SELECT zk FROM mber WHERE id = :id");
-    q.bindValue(":id", mberId);
-    run(q);
-    const double zk = q.next() ? q.value(0).toDouble() : 100;
-    q.finish();
-    return zk;
+    return numberFor(prepared(m_zk, "SELECT zk FROM mber WHERE id = :id"), mberId, 0, 100);
 }
 
-double Pricer::maxSl(const QString& spid)
-{
-    QSqlQuery& q = prepared(m_maxTier, "SELECT sl, dj FROM spdz WHERE spid = :id ORDER BY sl DESC LIMIT 1");
-    q.bindValue(":id", spid);
-    run(q);
-    const double v = q.next() ? q.value(0).toDouble() : -1;
-    q.finish();
-    return v;
-}
+double Pricer::maxSl(const QString& spid) { return numberFor(prepared(m_maxTier, kMaxTier), spid, 0, -1); }
 
-double Pricer::maxDj(const QString& spid)
-{
-    QSqlQuery& q = prepared(m_maxTier, "SELECT sl, dj FROM spdz WHERE spid = :id ORDER BY sl DESC LIMIT 1");
-    q.bindValue(":id", spid);
-    run(q);
-    const double v = q.next() ? q.value(1).toDouble() : -1;
-    q.finish();
-    return v;
-}
+double Pricer::maxDj(const QString& spid) { return numberFor(prepared(m_maxTier, kMaxTier), spid, 1, -1); }
 
 std::optional<SaleLine> Pricer::plainLine(const QString& t, double inList, const QString& mberId)
 {
@@ -166,10 +157,8 @@ std::optional<SaleLine> Pricer::plainLine(const QString& t, double inList, const
     if (qp >= 0) {
         l.dj = qp;
         l.je = qp;
-    } else if (mberId.isEmpty()) {
-        l.je = sj;
     } else {
-        l.je = l.hyj > 0 ? l.hyj : memberPrice(sj, l.hyj, memberZk(mberId));
+        l.je = unitPrice(sj, l.hyj, mberId);
     }
     return l;
 }
@@ -192,8 +181,7 @@ std::optional<SaleLine> Pricer::weightLine(const ScaleCode& code, const QString&
     l.sl = code.q;
     l.slText = code.qText;
     l.zk = 100;
-    const double price = mberId.isEmpty() ? l.dj : (l.hyj > 0 ? l.hyj : memberPrice(l.dj, l.hyj, memberZk(mberId)));
-    l.je = code.q * price;
+    l.je = code.q * unitPrice(l.dj, l.hyj, mberId);
     return l;
 }
 
@@ -213,11 +201,15 @@ SaleLine Pricer::amountLine(const ScaleCode& code)
     return l;
 }
 
+double Pricer::unitPrice(double dj, double hyj, const QString& mberId)
+{
+    if (mberId.isEmpty()) return dj;
+    return hyj > 0 ? hyj : memberPrice(dj, hyj, memberZk(mberId));
+}
+
 double Pricer::repricedAmount(const SaleLine& line, double quantity, const QString& mberId)
 {
-    if (mberId.isEmpty()) return quantity * line.dj;
-    if (line.hyj > 0) return quantity * line.hyj;
-    return quantity * memberPrice(line.dj, line.hyj, memberZk(mberId));
+    return quantity * unitPrice(line.dj, line.hyj, mberId);
 }
 
 } // namespace korva

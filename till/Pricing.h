@@ -76,6 +76,9 @@ public:
 
 private:
     QSqlQuery& prepared(QSqlQuery& q, const char* sql);
+    // What one unit costs: the unit price, or for a member the member price (or, when it is not
+    // above 0, the unit price times the member's discount).
+    double unitPrice(double dj, double hyj, const QString& mberId);
     QSqlDatabase m_db;
     QSqlQuery m_plain, m_byName, m_byId, m_name, m_zk, m_maxTier;
 };
