@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 namespace korva {
@@ -56,6 +59,39 @@ void makeTillButton(QAbstractButton* b, bool red)
     b->setStyleSheet(QStringLiteral("QAbstractButton { background: black; border: 1px solid #555; padding: 3px 8px; color: %1; }"
                                     "QAbstractButton:hover { border-color: white; }")
                          .arg(red ? QStringLiteral("red") : QStringLiteral("white")));
+}
+
+QPushButton* makeTillButton(const QString& text, QWidget* parent, const char* name, bool red)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    makeTillButton(b, red);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* makeTillLabel(const QString& text, QWidget* parent, const char* name, bool red)
+{
+    auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(name);
+    if (red) l->setStyleSheet(QStringLiteral("color: red;"));
+    return l;
+}
+
+QLabel* makeTillText(const QString& text, QWidget* parent, const char* name, bool red, int px, bool bold)
+{
+    QLabel* l = makeTillLabel(text, parent, name);
+    l->setFont(songFont(px, bold));
+    l->setStyleSheet(red ? QStringLiteral("color: red;") : QStringLiteral("color: white;"));
+    return l;
+}
+
+QLineEdit* makeTillEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+    return e;
 }
 
 } // namespace korva

@@ -5,6 +5,9 @@
 
 class QWidget;
 class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace korva {
 
@@ -21,5 +24,14 @@ QFont songFont(int pixelSize = 14, bool bold = false);
 void applyTillLook(QWidget* w);
 // A flat till button whose caption names its key; red or white caption; never takes the focus.
 void makeTillButton(QAbstractButton* b, bool red);
+// The same, made and named: never a dialog's default button either (Enter belongs to the key table).
+QPushButton* makeTillButton(const QString& text, QWidget* parent, const char* name, bool red = false);
+// A label named for the tests (no name: a fixed caption); red for a figure.
+QLabel* makeTillLabel(const QString& text, QWidget* parent, const char* name = nullptr, bool red = false);
+// A label in its own song face of `px` pixels, white or red whatever the palette around it.
+QLabel* makeTillText(const QString& text, QWidget* parent, const char* name = nullptr, bool red = false, int px = 14,
+                     bool bold = false);
+// The till's entry box: black text on white.
+QLineEdit* makeTillEdit(QWidget* parent, const char* name);
 
 } // namespace korva

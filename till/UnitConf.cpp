@@ -29,13 +29,6 @@ QCheckBox* tick(const QString& text, QWidget* parent, const char* name)
     return c;
 }
 
-QLabel* caption(const QString& text, QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 QComboBox* choice(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
@@ -64,7 +57,7 @@ TfrmConf::TfrmConf(QWidget* parent) : QDialog(parent)
     grpJbsz->setStyleSheet(groupStyle);
     chkYl = tick(QStringLiteral("允许使用银联结账(F2)"), grpJbsz, "chkYl");
     chkGx = tick(QStringLiteral("启用顾客显示屏(F3)"), grpJbsz, "chkGx");
-    Label4 = caption(QStringLiteral("顾客显示屏端口(F4)："), grpJbsz, "Label4");
+    Label4 = makeTillLabel(QStringLiteral("顾客显示屏端口(F4)："), grpJbsz, "Label4");
     comGx = choice(grpJbsz, "comGx");
     chkAStart = tick(QStringLiteral("收银端开机自动启动(F5)"), grpJbsz, "chkAStart");
     {
@@ -80,14 +73,14 @@ TfrmConf::TfrmConf(QWidget* parent) : QDialog(parent)
     grpDysz->setObjectName("grpDysz");
     grpDysz->setStyleSheet(groupStyle);
     chkPrint = tick(QStringLiteral("启用小票打印(F6)"), grpDysz, "chkPrint");
-    Label1 = caption(QStringLiteral("打 印 机(F7)："), grpDysz, "Label1");
+    Label1 = makeTillLabel(QStringLiteral("打 印 机(F7)："), grpDysz, "Label1");
     comPrinter = choice(grpDysz, "comPrinter");
-    Label2 = caption(QStringLiteral("打印份数(F8)："), grpDysz, "Label2");
+    Label2 = makeTillLabel(QStringLiteral("打印份数(F8)："), grpDysz, "Label2");
     editDyfs = new QLineEdit(grpDysz);
     editDyfs->setObjectName("editDyfs");
     editDyfs->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"
                                            "QLineEdit:disabled { background: #555; color: #aaa; }"));
-    Label3 = caption(QStringLiteral("下 边 距(F9)："), grpDysz, "Label3");
+    Label3 = makeTillLabel(QStringLiteral("下 边 距(F9)："), grpDysz, "Label3");
     comXbj = choice(grpDysz, "comXbj");
     {
         auto* g = new QGridLayout(grpDysz);
@@ -100,14 +93,8 @@ TfrmConf::TfrmConf(QWidget* parent) : QDialog(parent)
         g->addWidget(comXbj, 3, 1);
     }
 
-    btnOK = new QPushButton(QStringLiteral("确定(ENTER)"), this);
-    btnOK->setObjectName("btnOK");
-    makeTillButton(btnOK, true);
-    btnOK->setAutoDefault(false);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    makeTillButton(btnCC, false);
-    btnCC->setAutoDefault(false);
+    btnOK = makeTillButton(QStringLiteral("确定(ENTER)"), this, "btnOK", true);
+    btnCC = makeTillButton(QStringLiteral("取消(ESC)"), this, "btnCC");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

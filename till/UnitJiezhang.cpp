@@ -25,21 +25,17 @@ namespace korva {
 
 namespace {
 
+// The window's texts and boxes are all in the large face.
 QLabel* makeLabel(const QString& text, QWidget* parent, const char* name, bool red = false)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setFont(songFont(29));
-    l->setStyleSheet(red ? QStringLiteral("color: red;") : QStringLiteral("color: white;"));
-    return l;
+    return makeTillText(text, parent, name, red, 29);
 }
 
 QLineEdit* makeBox(QWidget* parent, const char* name)
 {
-    auto* e = new QLineEdit(QStringLiteral("0"), parent);
-    e->setObjectName(name);
+    QLineEdit* e = makeTillEdit(parent, name);
+    e->setText(QStringLiteral("0"));
     e->setFont(songFont(29));
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
     return e;
 }
 
@@ -93,16 +89,8 @@ TfrmJiezhang::TfrmJiezhang(QWidget* owner) : QDialog(owner)
     grid->addWidget(Label8, 4, 0);
     grid->addWidget(lblZl, 4, 1, 1, 2);
 
-    btnJiezhang = new QPushButton(QStringLiteral("结账(F5)"), this);
-    btnJiezhang->setObjectName("btnJiezhang");
-    makeTillButton(btnJiezhang, true);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    makeTillButton(btnCC, false);
-    for (QPushButton* b : {btnJiezhang, btnCC}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    btnJiezhang = makeTillButton(QStringLiteral("结账(F5)"), this, "btnJiezhang", true);
+    btnCC = makeTillButton(QStringLiteral("取消(ESC)"), this, "btnCC");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnJiezhang);

@@ -52,24 +52,6 @@ double numSetting(const QString& key, const QString& value)
     return *v;
 }
 
-QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr, bool red = false, int px = 14,
-              bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(name);
-    l->setFont(songFont(px, bold));
-    l->setStyleSheet(red ? QStringLiteral("color: red;") : QStringLiteral("color: white;"));
-    return l;
-}
-
-QPushButton* button(const QString& text, QWidget* parent, const char* name, bool red = false)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    makeTillButton(b, red);
-    return b;
-}
-
 QWidget* blackPanel(QWidget* parent, const char* name)
 {
     auto* w = new QWidget(parent);
@@ -105,19 +87,19 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         outer->setContentsMargins(10, 4, 10, 0);
         outer->setSpacing(2);
         auto* row = new QHBoxLayout;
-        lblShopName = label(QStringLiteral("Korvana"), panTop, "lblShopName", false, 21, true);
+        lblShopName = makeTillText(QStringLiteral("Korvana"), panTop, "lblShopName", false, 21, true);
         row->addWidget(lblShopName);
         row->addStretch();
-        row->addWidget(label(QStringLiteral("流水号："), panTop));
-        lblLsdh = label(QStringLiteral("10000001"), panTop, "lblLsdh", true);
+        row->addWidget(makeTillText(QStringLiteral("流水号："), panTop));
+        lblLsdh = makeTillText(QStringLiteral("10000001"), panTop, "lblLsdh", true);
         row->addWidget(lblLsdh);
         row->addSpacing(24);
-        row->addWidget(label(QStringLiteral("操作员："), panTop));
-        lblCzy = label(QString(), panTop, "lblCzy", true);
+        row->addWidget(makeTillText(QStringLiteral("操作员："), panTop));
+        lblCzy = makeTillText(QString(), panTop, "lblCzy", true);
         row->addWidget(lblCzy);
         row->addSpacing(24);
-        row->addWidget(label(QStringLiteral("当前会员："), panTop));
-        lblMberID = label(QStringLiteral("无"), panTop, "lblMberID", true);
+        row->addWidget(makeTillText(QStringLiteral("当前会员："), panTop));
+        lblMberID = makeTillText(QStringLiteral("无"), panTop, "lblMberID", true);
         row->addWidget(lblMberID);
         outer->addLayout(row);
         auto* line = new QFrame(panTop);
@@ -133,18 +115,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     {
         auto* row = new QHBoxLayout(Panel4);
         row->setContentsMargins(10, 6, 10, 6);
-        row->addWidget(label(QStringLiteral("商品编号(条码)/名称(F3)："), Panel4));
-        editID = new QLineEdit(Panel4);
-        editID->setObjectName("editID");
+        row->addWidget(makeTillText(QStringLiteral("商品编号(条码)/名称(F3)："), Panel4));
+        editID = makeTillEdit(Panel4, "editID");
         editID->setToolTip(QStringLiteral("输入条码按回车键或直接用条码枪扫描商品条码。"));
         editID->setFont(songFont(18));
         editID->setMinimumWidth(320);
-        editID->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
         row->addWidget(editID);
         row->addStretch();
-        btnGuadan = button(QStringLiteral("挂单(F9)"), Panel4, "btnGuadan");
-        btnQudan = button(QStringLiteral("取单(F10)"), Panel4, "btnQudan");
-        btnCls = button(QStringLiteral("清屏(F11)"), Panel4, "btnCls");
+        btnGuadan = makeTillButton(QStringLiteral("挂单(F9)"), Panel4, "btnGuadan");
+        btnQudan = makeTillButton(QStringLiteral("取单(F10)"), Panel4, "btnQudan");
+        btnCls = makeTillButton(QStringLiteral("清屏(F11)"), Panel4, "btnCls");
         row->addWidget(btnGuadan);
         row->addWidget(btnQudan);
         row->addWidget(btnCls);
@@ -187,7 +167,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
                                      "修改折扣：F2", "退货：End", "会员卡：F4", "商品浏览：F7", "日统计报表：F8",
                                      "挂单：F9", "取单：F10", "清屏：F11", "打开钱箱：Home",
                                      "增加/减少商品数量：+/-", "输入框获得焦点：F3"};
-        for (const char* l : lines) col->addWidget(label(QString::fromUtf8(l), panKjj));
+        for (const char* l : lines) col->addWidget(makeTillText(QString::fromUtf8(l), panKjj));
         col->addStretch();
     }
     middle->addWidget(panKjj);
@@ -199,23 +179,23 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     {
         auto* row = new QHBoxLayout(Panel1);
         row->setContentsMargins(10, 4, 10, 4);
-        row->addWidget(label(QStringLiteral("总金额："), Panel1, nullptr, false, 20));
-        lblZje = label(QStringLiteral("0元"), Panel1, "lblZje", true, 35, true);
+        row->addWidget(makeTillText(QStringLiteral("总金额："), Panel1, nullptr, false, 20));
+        lblZje = makeTillText(QStringLiteral("0元"), Panel1, "lblZje", true, 35, true);
         lblZje->setMinimumWidth(260);
         row->addWidget(lblZje);
         row->addStretch();
         auto* grid = new QGridLayout;
         grid->setSpacing(4);
-        btnJiezhang = button(QStringLiteral("结账(F5)"), Panel1, "btnJiezhang", true);
-        btnXgsl = button(QStringLiteral("修改数量(F6)"), Panel1, "btnXgsl");
-        btnXgzk = button(QStringLiteral("修改折扣(F2)"), Panel1, "btnXgzk");
-        btnDel = button(QStringLiteral("删除所选(Del)"), Panel1, "btnDel");
-        btnConf = button(QStringLiteral("系统设置(F12)"), Panel1, "btnConf");
-        btnTuihuo = button(QStringLiteral("退货(END)"), Panel1, "btnTuihuo");
-        btnMber = button(QStringLiteral("会员卡(F4)"), Panel1, "btnMber");
-        btnSpll = button(QStringLiteral("商品浏览(F7)"), Panel1, "btnSpll");
-        btnRtj = button(QStringLiteral("日统计表(F8)"), Panel1, "btnRtj");
-        btnExit = button(QStringLiteral("退出系统(ESC)"), Panel1, "btnExit");
+        btnJiezhang = makeTillButton(QStringLiteral("结账(F5)"), Panel1, "btnJiezhang", true);
+        btnXgsl = makeTillButton(QStringLiteral("修改数量(F6)"), Panel1, "btnXgsl");
+        btnXgzk = makeTillButton(QStringLiteral("修改折扣(F2)"), Panel1, "btnXgzk");
+        btnDel = makeTillButton(QStringLiteral("删除所选(Del)"), Panel1, "btnDel");
+        btnConf = makeTillButton(QStringLiteral("系统设置(F12)"), Panel1, "btnConf");
+        btnTuihuo = makeTillButton(QStringLiteral("退货(END)"), Panel1, "btnTuihuo");
+        btnMber = makeTillButton(QStringLiteral("会员卡(F4)"), Panel1, "btnMber");
+        btnSpll = makeTillButton(QStringLiteral("商品浏览(F7)"), Panel1, "btnSpll");
+        btnRtj = makeTillButton(QStringLiteral("日统计表(F8)"), Panel1, "btnRtj");
+        btnExit = makeTillButton(QStringLiteral("退出系统(ESC)"), Panel1, "btnExit");
         QPushButton* top[] = {btnJiezhang, btnXgsl, btnXgzk, btnDel, btnConf};
         QPushButton* bottom[] = {btnTuihuo, btnMber, btnSpll, btnRtj, btnExit};
         for (int i = 0; i < 5; ++i) {
@@ -234,7 +214,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     bar->setStyleSheet(QStringLiteral("QStatusBar { background: black; } QStatusBar::item { border: none; }"));
     const int panelWidths[] = {150, 180, 150};
     for (int i = 0; i < 3; ++i) {
-        stBarPanels[i] = label(QString(), bar, nullptr, false, 13);
+        stBarPanels[i] = makeTillText(QString(), bar, nullptr, false, 13);
         stBarPanels[i]->setObjectName(QStringLiteral("stBarPanel%1").arg(i));
         stBarPanels[i]->setFixedWidth(panelWidths[i]);
         bar->addWidget(stBarPanels[i]);

@@ -5,6 +5,7 @@
 #include "Rights.h"
 #include "Style.h"
 #include "TillDialog.h"
+#include "TillLists.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -28,50 +29,28 @@ TfrmQudan::TfrmQudan(QWidget* parent) : QDialog(parent)
 
     auto* col = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    lblShow = new QLabel(QStringLiteral("请输入流水号："), this);
-    lblShow->setObjectName("lblShow");
-    editInput = new QLineEdit(this);
-    editInput->setObjectName("editInput");
-    editInput->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+    lblShow = makeTillLabel(QStringLiteral("请输入流水号："), this, "lblShow");
+    editInput = makeTillEdit(this, "editInput");
     top->addWidget(lblShow);
     top->addWidget(editInput, 1);
     col->addLayout(top);
 
-    lvwTb = new QTreeWidget(this);
-    lvwTb->setObjectName("lvwTb");
-    lvwTb->setRootIsDecorated(false);
-    lvwTb->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwTb->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwTb->setSortingEnabled(false);
-    lvwTb->header()->setSectionsClickable(false);
-    lvwTb->setStyleSheet(QStringLiteral("QTreeWidget { background: black; color: white; }"
-                                        "QHeaderView::section { background: #222; color: white; }"));
-    lvwTb->setHeaderLabels({QStringLiteral("流水号"), QStringLiteral("总金额（元）"), QStringLiteral("会员卡号"),
-                            QStringLiteral("会员姓名"), QStringLiteral("操作员"), QStringLiteral("日期时间")});
+    lvwTb = makePickList(this, "lvwTb",
+                         {QStringLiteral("流水号"), QStringLiteral("总金额（元）"), QStringLiteral("会员卡号"),
+                          QStringLiteral("会员姓名"), QStringLiteral("操作员"), QStringLiteral("日期时间")});
     const int widths[] = {150, 100, 100, 100, 90, 180};
     for (int c = 0; c < 6; ++c) lvwTb->header()->resizeSection(c, widths[c]);
     lvwTb->setMinimumSize(740, 300);
     col->addWidget(lvwTb, 1);
 
     auto* bottom = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("提示：上下键可选择流水单。"), this);
-    Label1->setObjectName("Label1");
+    Label1 = makeTillLabel(QStringLiteral("提示：上下键可选择流水单。"), this, "Label1");
     bottom->addWidget(Label1);
     bottom->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(ENTER)"), this);
-    btnOK->setObjectName("btnOK");
-    makeTillButton(btnOK, true);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    makeTillButton(btnCC, false);
-    bntDel = new QPushButton(QStringLiteral("删除(DELETE)"), this);
-    bntDel->setObjectName("bntDel");
-    makeTillButton(bntDel, false);
-    for (QPushButton* b : {btnOK, btnCC, bntDel}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    btnOK = makeTillButton(QStringLiteral("确定(ENTER)"), this, "btnOK", true);
+    btnCC = makeTillButton(QStringLiteral("取消(ESC)"), this, "btnCC");
+    bntDel = makeTillButton(QStringLiteral("删除(DELETE)"), this, "bntDel");
+    for (QPushButton* b : {btnOK, btnCC, bntDel}) bottom->addWidget(b);
     col->addLayout(bottom);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmQudan::btnOKClick);

@@ -5,6 +5,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Style.h"
+#include "TillLists.h"
 #include "UnitMain.h"
 
 #include <QComboBox>
@@ -26,43 +27,12 @@ namespace korva {
 
 namespace {
 
-QLabel* textLabel(const QString& text, QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
+// A day's figure: red, with room for a large sum.
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setStyleSheet(QStringLiteral("color: red;"));
+    QLabel* l = makeTillLabel(QString(), parent, name, true);
     l->setMinimumWidth(110);
     return l;
-}
-
-QTreeWidget* reportList(QWidget* parent, const char* name, const QStringList& captions, const QList<int>& widths)
-{
-    auto* v = new QTreeWidget(parent);
-    v->setObjectName(name);
-    v->setRootIsDecorated(false);
-    v->setItemsExpandable(false);
-    v->setUniformRowHeights(true);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setSortingEnabled(false);
-    v->header()->setSectionsClickable(false);
-    v->header()->setStretchLastSection(false);
-    v->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: black; color: white; }"
-        "QTreeWidget::item:selected { background: #1d4f91; color: white; }"
-        "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
-    v->setColumnCount(int(captions.size()));
-    v->setHeaderLabels(captions);
-    for (int c = 0; c < widths.size(); ++c) v->header()->resizeSection(c, widths[c]);
-    return v;
 }
 
 // Opens the calendar of a date box, as a click on its arrow does (F4 after F2, as the hint says).
@@ -88,32 +58,32 @@ TfrmRtj::TfrmRtj(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("日统计表表"));
     applyTillLook(this);
 
-    Label1 = textLabel(QStringLiteral("日期(F2)："), this, "Label1");
+    Label1 = makeTillLabel(QStringLiteral("日期(F2)："), this, "Label1");
     dtDay = new QDateEdit(this);
     dtDay->setObjectName("dtDay");
     dtDay->setCalendarPopup(true);
     dtDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtDay->setStyleSheet(QStringLiteral("QDateEdit { background: white; color: black; }"));
-    Label2 = textLabel(QStringLiteral("操作员(F3)："), this, "Label2");
+    Label2 = makeTillLabel(QStringLiteral("操作员(F3)："), this, "Label2");
     comCzy = new QComboBox(this);
     comCzy->setObjectName("comCzy");
     comCzy->setEditable(false);
     comCzy->setMinimumWidth(140);
     comCzy->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; }"));
-    Label4 = textLabel(QStringLiteral("提示：按下相对应的快捷键后再按F4键可显示候选项。"), this, "Label4");
+    Label4 = makeTillLabel(QStringLiteral("提示：按下相对应的快捷键后再按F4键可显示候选项。"), this, "Label4");
 
     pageTj = new QTabWidget(this);
     pageTj->setObjectName("pageTj");
     pageTj->setDocumentMode(true);
     tbLsd = new QWidget(pageTj);
     tbLsd->setObjectName("tbLsd");
-    lvwLsd = reportList(tbLsd, "lvwLsd",
+    lvwLsd = makeReportList(tbLsd, "lvwLsd",
                         {"流水号", "总金额(元)", "现金付款(元)", "银联付款(元)", "储值付款(元)", "会员卡号", "操作员"},
                         {120, 110, 100, 110, 110, 110, 90});
     (new QVBoxLayout(tbLsd))->addWidget(lvwLsd);
     tabSp = new QWidget(pageTj);
     tabSp->setObjectName("tabSp");
-    lvwSp = reportList(tabSp, "lvwSp", {"商品编码", "商品名称", "商品类别", "数量", "金额(元)"},
+    lvwSp = makeReportList(tabSp, "lvwSp", {"商品编码", "商品名称", "商品类别", "数量", "金额(元)"},
                        {180, 200, 120, 120, 120});
     (new QVBoxLayout(tabSp))->addWidget(lvwSp);
     pageTj->addTab(tbLsd, QStringLiteral("流水单(F8)"));
@@ -125,22 +95,19 @@ TfrmRtj::TfrmRtj(QWidget* parent) : QDialog(parent)
     Shape1->setFixedHeight(1);
     Shape1->setStyleSheet(QStringLiteral("border-top: 1px dashed gray;"));
 
-    Label3 = textLabel(QStringLiteral("本日销售额："), this, "Label3");
+    Label3 = makeTillLabel(QStringLiteral("本日销售额："), this, "Label3");
     lblXse = valueLabel(this, "lblXse");
-    lblXscsdes = textLabel(QStringLiteral("  销售次数："), this, "lblXscsdes");
+    lblXscsdes = makeTillLabel(QStringLiteral("  销售次数："), this, "lblXscsdes");
     lblXscs = valueLabel(this, "lblXscs");
-    Label13 = textLabel(QStringLiteral("销售商品数量："), this, "Label13");
+    Label13 = makeTillLabel(QStringLiteral("销售商品数量："), this, "Label13");
     lblXsspsl = valueLabel(this, "lblXsspsl");
-    Label6 = textLabel(QStringLiteral("  现金收款："), this, "Label6");
+    Label6 = makeTillLabel(QStringLiteral("  现金收款："), this, "Label6");
     lblXjsk = valueLabel(this, "lblXjsk");
-    Label9 = textLabel(QStringLiteral("  银联支付："), this, "Label9");
+    Label9 = makeTillLabel(QStringLiteral("  银联支付："), this, "Label9");
     lblYlzf = valueLabel(this, "lblYlzf");
-    Label11 = textLabel(QStringLiteral("  会员卡支付："), this, "Label11");
+    Label11 = makeTillLabel(QStringLiteral("  会员卡支付："), this, "Label11");
     lblHykzf = valueLabel(this, "lblHykzf");
-    btnClose = new QPushButton(QStringLiteral("关闭(ESC)"), this);
-    btnClose->setObjectName("btnClose");
-    makeTillButton(btnClose, false);
-    btnClose->setAutoDefault(false);
+    btnClose = makeTillButton(QStringLiteral("关闭(ESC)"), this, "btnClose");
 
     auto* filter = new QHBoxLayout;
     filter->addWidget(Label1);

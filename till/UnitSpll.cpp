@@ -3,6 +3,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Style.h"
+#include "TillLists.h"
 #include "UnitMain.h"
 
 #include <QHBoxLayout>
@@ -86,46 +87,21 @@ TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("商品浏览"));
     applyTillLook(this);
 
-    Label1 = new QLabel(QStringLiteral("商品类别(F3)："), this);
-    Label1->setObjectName("Label1");
+    Label1 = makeTillLabel(QStringLiteral("商品类别(F3)："), this, "Label1");
     listLb = new QListWidget(this);
     listLb->setObjectName("listLb");
     listLb->setFixedWidth(160);
-    Label2 = new QLabel(QStringLiteral("输入商品编号/名称(F4)："), this);
-    Label2->setObjectName("Label2");
-    editSp = new QLineEdit(this);
-    editSp->setObjectName("editSp");
-    editSp->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+    Label2 = makeTillLabel(QStringLiteral("输入商品编号/名称(F4)："), this, "Label2");
+    editSp = makeTillEdit(this, "editSp");
     editSp->installEventFilter(this);
 
-    lvwTb = new QTreeWidget(this);
-    lvwTb->setObjectName("lvwTb");
-    lvwTb->setRootIsDecorated(false);
-    lvwTb->setItemsExpandable(false);
-    lvwTb->setUniformRowHeights(true);
-    lvwTb->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwTb->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwTb->setSortingEnabled(false);
-    lvwTb->header()->setSectionsClickable(false);
-    lvwTb->header()->setStretchLastSection(false);
-    lvwTb->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: black; color: white; }"
-        "QTreeWidget::item:selected { background: #1d4f91; color: white; }"
-        "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
-    const QStringList captions = {"商品编号", "商品名称", "商品货号", "商品类别", "售价", "会员价",
-                                  "库存", "规格", "是否打折", "是否积分", "备注信息"};
-    const int widths[] = {100, 100, 80, 80, 80, 80, 70, 70, 80, 80, 120};
-    lvwTb->setColumnCount(int(captions.size()));
-    lvwTb->setHeaderLabels(captions);
-    for (int c = 0; c < captions.size(); ++c) lvwTb->header()->resizeSection(c, widths[c]);
+    lvwTb = makeReportList(this, "lvwTb",
+                           {"商品编号", "商品名称", "商品货号", "商品类别", "售价", "会员价", "库存", "规格",
+                            "是否打折", "是否积分", "备注信息"},
+                           {100, 100, 80, 80, 80, 80, 70, 70, 80, 80, 120});
 
-    Label3 = new QLabel(QStringLiteral("提示：双击商品自动增加到销售列表。"), this);
-    Label3->setObjectName("Label3");
-    btnClose = new QPushButton(QStringLiteral("关闭(ESC)"), this);
-    btnClose->setObjectName("btnClose");
-    makeTillButton(btnClose, false);
-    btnClose->setAutoDefault(false);
+    Label3 = makeTillLabel(QStringLiteral("提示：双击商品自动增加到销售列表。"), this, "Label3");
+    btnClose = makeTillButton(QStringLiteral("关闭(ESC)"), this, "btnClose");
 
     auto* left = new QVBoxLayout;
     left->addWidget(Label1);

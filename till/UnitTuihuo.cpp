@@ -5,6 +5,7 @@
 #include "Rights.h"
 #include "Style.h"
 #include "TillDialog.h"
+#include "TillLists.h"
 #include "UnitMain.h"
 
 #include <QApplication>
@@ -29,56 +30,33 @@ TfrmTuihuo::TfrmTuihuo(QWidget* parent) : QDialog(parent)
 
     auto* col = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("请输入流水号并回车(F4)："), this);
-    Label1->setObjectName("Label1");
-    editLs = new QLineEdit(this);
-    editLs->setObjectName("editLs");
-    editLs->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
-    btnFind = new QPushButton(QStringLiteral("查找(&F)"), this);
-    btnFind->setObjectName("btnFind");
-    makeTillButton(btnFind, false);
-    btnFind->setAutoDefault(false);
+    Label1 = makeTillLabel(QStringLiteral("请输入流水号并回车(F4)："), this, "Label1");
+    editLs = makeTillEdit(this, "editLs");
+    btnFind = makeTillButton(QStringLiteral("查找(&F)"), this, "btnFind");
     top->addWidget(Label1);
     top->addWidget(editLs, 1);
     top->addWidget(btnFind);
     col->addLayout(top);
 
-    lvwTb = new QTreeWidget(this);
-    lvwTb->setObjectName("lvwTb");
-    lvwTb->setRootIsDecorated(false);
-    lvwTb->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwTb->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwTb->setSortingEnabled(false);
-    lvwTb->header()->setSectionsClickable(false);
-    lvwTb->setStyleSheet(QStringLiteral("QTreeWidget { background: black; color: white; }"
-                                        "QHeaderView::section { background: #222; color: white; }"));
-    lvwTb->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
-                            QStringLiteral("单价(元)"), QStringLiteral("数量"), QStringLiteral("折扣(%)"),
-                            QStringLiteral("会员价(元)"), QStringLiteral("金额(元)")});
+    lvwTb = makePickList(this, "lvwTb",
+                         {QStringLiteral("编号"), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                          QStringLiteral("单价(元)"), QStringLiteral("数量"), QStringLiteral("折扣(%)"),
+                          QStringLiteral("会员价(元)"), QStringLiteral("金额(元)")});
     const int widths[] = {110, 120, 90, 60, 70, 90, 90};
     for (int c = 1; c < 8; ++c) lvwTb->header()->resizeSection(c, widths[c - 1]);
     lvwTb->setMinimumSize(760, 300);
     col->addWidget(lvwTb, 1);
 
     auto* bottom = new QHBoxLayout;
-    Label2 = new QLabel(QStringLiteral("退款总金额："), this);
-    Label2->setObjectName("Label2");
-    lblTuikuan = new QLabel(QStringLiteral("0元"), this);
-    lblTuikuan->setObjectName("lblTuikuan");
-    lblTuikuan->setStyleSheet(QStringLiteral("color: red;"));
+    Label2 = makeTillLabel(QStringLiteral("退款总金额："), this, "Label2");
+    lblTuikuan = makeTillLabel(QStringLiteral("0元"), this, "lblTuikuan", true);
     chkKc = new QCheckBox(QStringLiteral("退货商品库存自动调整(F7)"), this);
     chkKc->setObjectName("chkKc");
     chkKc->setChecked(true);
     chkCz = new QCheckBox(QStringLiteral("将金额退到会员卡内(F8)"), this);
     chkCz->setObjectName("chkCz");
-    btnTuihuo = new QPushButton(QStringLiteral("退货(F5)"), this);
-    btnTuihuo->setObjectName("btnTuihuo");
-    makeTillButton(btnTuihuo, true);
-    btnClose = new QPushButton(QStringLiteral("关闭(ESC)"), this);
-    btnClose->setObjectName("btnClose");
-    makeTillButton(btnClose, false);
-    for (QPushButton* b : {btnTuihuo, btnClose}) b->setAutoDefault(false);
+    btnTuihuo = makeTillButton(QStringLiteral("退货(F5)"), this, "btnTuihuo", true);
+    btnClose = makeTillButton(QStringLiteral("关闭(ESC)"), this, "btnClose");
     bottom->addWidget(Label2);
     bottom->addWidget(lblTuikuan);
     bottom->addSpacing(20);

@@ -31,13 +31,6 @@ QLineEdit* whiteEdit(QWidget* parent, const char* name)
     return e;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 } // namespace
 
 TfrmZk::TfrmZk(QWidget* parent) : QDialog(parent)
@@ -52,26 +45,25 @@ TfrmZk::TfrmZk(QWidget* parent) : QDialog(parent)
     rdoSp->setObjectName("rdoSp");
     col->addWidget(rdoSp);
     auto* sp = new QHBoxLayout;
-    Label3 = plainLabel(QStringLiteral("折后单价："), this, "Label3");
+    Label3 = makeTillLabel(QStringLiteral("折后单价："), this, "Label3");
     editSpJe = whiteEdit(this, "editSpJe");
-    Label4 = plainLabel(QStringLiteral("元"), this, "Label4");
+    Label4 = makeTillLabel(QStringLiteral("元"), this, "Label4");
     sp->addSpacing(20);
     sp->addWidget(Label3);
     sp->addWidget(editSpJe);
     sp->addWidget(Label4);
     sp->addStretch();
     col->addLayout(sp);
-    lblSp = plainLabel(QString(), this, "lblSp");
-    lblSp->setStyleSheet(QStringLiteral("color: red;"));
+    lblSp = makeTillLabel(QString(), this, "lblSp", true);
     col->addWidget(lblSp);
 
     rdoCon = new QRadioButton(QStringLiteral("修改整单折扣(F5)"), this);
     rdoCon->setObjectName("rdoCon");
     col->addWidget(rdoCon);
     auto* con = new QHBoxLayout;
-    Label8 = plainLabel(QStringLiteral("折后金额："), this, "Label8");
+    Label8 = makeTillLabel(QStringLiteral("折后金额："), this, "Label8");
     editConJe = whiteEdit(this, "editConJe");
-    Label9 = plainLabel(QStringLiteral("元"), this, "Label9");
+    Label9 = makeTillLabel(QStringLiteral("元"), this, "Label9");
     con->addSpacing(20);
     con->addWidget(Label8);
     con->addWidget(editConJe);
@@ -81,16 +73,10 @@ TfrmZk::TfrmZk(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(ENTER)"), this);
-    btnOK->setObjectName("btnOK");
-    makeTillButton(btnOK, true);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    makeTillButton(btnCC, false);
-    for (QPushButton* b : {btnOK, btnCC}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    btnOK = makeTillButton(QStringLiteral("确定(ENTER)"), this, "btnOK", true);
+    btnCC = makeTillButton(QStringLiteral("取消(ESC)"), this, "btnCC");
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCC);
     col->addLayout(buttons);
     rdoSp->setFocusPolicy(Qt::NoFocus);
     rdoCon->setFocusPolicy(Qt::NoFocus);

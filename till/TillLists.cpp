@@ -1,0 +1,50 @@
+#include "TillLists.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace korva {
+
+namespace {
+
+QTreeWidget* rowList(QWidget* parent, const char* name)
+{
+    auto* v = new QTreeWidget(parent);
+    v->setObjectName(name);
+    v->setRootIsDecorated(false);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSortingEnabled(false);
+    v->header()->setSectionsClickable(false);
+    return v;
+}
+
+} // namespace
+
+QTreeWidget* makePickList(QWidget* parent, const char* name, const QStringList& captions)
+{
+    QTreeWidget* v = rowList(parent, name);
+    v->setStyleSheet(QStringLiteral("QTreeWidget { background: black; color: white; }"
+                                    "QHeaderView::section { background: #222; color: white; }"));
+    v->setHeaderLabels(captions);
+    return v;
+}
+
+QTreeWidget* makeReportList(QWidget* parent, const char* name, const QStringList& captions, const QList<int>& widths)
+{
+    QTreeWidget* v = rowList(parent, name);
+    v->setItemsExpandable(false);
+    v->setUniformRowHeights(true);
+    v->header()->setStretchLastSection(false);
+    v->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: black; color: white; }"
+        "QTreeWidget::item:selected { background: #1d4f91; color: white; }"
+        "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
+    v->setColumnCount(int(captions.size()));
+    v->setHeaderLabels(captions);
+    for (int c = 0; c < widths.size(); ++c) v->header()->resizeSection(c, widths[c]);
+    return v;
+}
+
+} // namespace korva
