@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo-terminal pair for the customer display tests.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,16 +24,24 @@ public:
     }
     bool ok() const { return !m_slave.isEmpty(); }
     QString slave() const { return m_slave; }
-    // Everything written so far.
+    // Everything written so far: reads until the port has been quiet for a while, letting Qt run
+    // meanwhile so that queued writes reach the device.
     QByteArray take()
     {
         QByteArray out;
-        pollfd p{m_fd, POLLIN, 0};
-        while (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-            char buf[256];
-            const ssize_t n = ::read(m_fd, buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, int(n));
+        for (int quiet = 0; quiet < 4;) {
+            QCoreApplication::processEvents();
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+                char buf[256];
+                const ssize_t n = ::read(m_fd, buf, sizeof buf);
+                if (n > 0) {
+                    out.append(buf, int(n));
+                    quiet = 0;
+                    continue;
+                }
+            }
+            ++quiet;
         }
         return out;
     }

@@ -3,6 +3,7 @@
 #include "Checkout.h"
 #include "Db.h"
 #include "Numbers.h"
+#include "PtyReader.h"
 #include "Receipt.h"
 #include "Rights.h"
 #include "Sysinfo.h"
@@ -18,13 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace korva;
 using korva::test::pdfText;
+using korva::test::Pty;
 using korva::test::ScriptedPrompter;
 using korva::test::squeezed;
 using korva::test::Store;
@@ -84,42 +82,6 @@ QString storeState(const Store& s)
 }
 
 const QString kInitial = "sp A:10/0 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con  | xx ";
-
-// A pseudo-terminal standing in for the customer display's port.
-struct Pty {
-    int master = -1;
-    QString slave;
-    Pty()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-        slave = QString::fromLocal8Bit(ptsname(master));
-        termios t;
-        tcgetattr(master, &t);
-        cfmakeraw(&t);
-        tcsetattr(master, TCSANOW, &t);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty()
-    {
-        if (master >= 0) ::close(master);
-    }
-    QByteArray readAll()
-    {
-        QByteArray out;
-        char buf[4096];
-        for (int tries = 0; tries < 20; ++tries) {
-            const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0) {
-                out.append(buf, int(n));
-                tries = 0;
-            } else {
-                QTest::qWait(5);
-            }
-        }
-        return out;
-    }
-};
 
 } // namespace
 
@@ -479,10 +441,10 @@ private Q_SLOTS:
         Store store;
         seed(store);
         Pty pty;
-        QVERIFY(!pty.slave.isEmpty());
+        QVERIFY(!pty.slave().isEmpty());
         SetLocalSysinfo("gx", "yes");
         SetLocalSysinfo("gxdk", "1");
-        SetLocalSysinfo("com1", pty.slave);
+        SetLocalSysinfo("com1", pty.slave());
         SetLocalSysinfo("print", "yes");
         SetLocalSysinfo("printer", "小票机");
         SetLocalSysinfo("dyfs", "2");
@@ -497,7 +459,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&main);
         QVERIFY(QTest::qWaitForWindowActive(&main));
         main.editID->setFocus();
-        pty.readAll(); // start-up
+        pty.take(); // start-up
 
         // The goods typed into the entry box, twice (lines are never merged).
         for (int i = 0; i < 2; ++i) {
@@ -514,12 +476,12 @@ private Q_SLOTS:
         }
         QCOMPARE(main.sale->count(), 2);
         QCOMPARE(main.lblZje->text(), QString("2.20元"));
-        QVERIFY(pty.readAll().endsWith("\x0C\x1BQA2.20\r\x1Bs2"));
+        QVERIFY(pty.take().endsWith("\x0C\x1BQA2.20\r\x1Bs2"));
 
         QByteArray atOpen;
         prompts.dialogs << [&](QDialog* d) {
             auto* dlg = qobject_cast<TfrmJiezhang*>(d);
-            atOpen = pty.readAll();
+            atOpen = pty.take();
             QTest::keyClicks(dlg->editXj, "5");
             QCOMPARE(dlg->lblZl->text(), QString("2.8元"));
             QTest::keyClick(dlg->editXj, Qt::Key_Return); // on to the bank-card box
@@ -530,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(atOpen, QByteArray("\x0C\x1BQA2.20\r\x1Bs3"       // checkout opens: amount due
                                     "\x0C\x1BQA2.20\r\x1Bs2"));    // the cash box empties
-        const QByteArray afterPay = pty.readAll();
+        const QByteArray afterPay = pty.take();
         QVERIFY2(afterPay.startsWith("\x0C\x1BQA2.80\r\x1Bs4"), afterPay.toHex(' ').constData()); // the change
         QVERIFY2(afterPay.endsWith("\x0C\x1BQA0.00\r\x1Bs2\x1B@"), afterPay.toHex(' ').constData()); // cleared
         QCOMPARE(storeState(store), "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5/0/0:2.2/2.2: | "

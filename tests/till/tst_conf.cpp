@@ -1,6 +1,7 @@
 // The terminal settings window: loading, saving in one go, refusals before any write, the
 // start-with-the-system entry and the customer display reopened on the chosen port.
 #include "Db.h"
+#include "PtyReader.h"
 #include "Rights.h"
 #include "Style.h"
 #include "Sysinfo.h"
@@ -20,11 +21,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using namespace korva;
+using korva::test::Pty;
 using korva::test::ScriptedPrompter;
 using korva::test::Store;
 
@@ -52,39 +51,6 @@ void key(Qt::Key k)
     QVERIFY(target);
     QTest::keyClick(target, k);
 }
-
-// A pseudo-terminal pair: the till writes to the slave device, the test reads the master.
-class Pty {
-public:
-    Pty()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(m_master);
-        unlockpt(m_master);
-        m_slave = QString::fromLocal8Bit(ptsname(m_master));
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty() { ::close(m_master); }
-    QString device() const { return m_slave; }
-    QByteArray read()
-    {
-        QByteArray out;
-        char buf[256];
-        for (int i = 0; i < 20; ++i) {
-            const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n > 0) {
-                out.append(buf, int(n));
-                i = 0;
-            } else {
-                QTest::qWait(5);
-            }
-        }
-        return out;
-    }
-private:
-    int m_master = -1;
-    QString m_slave;
-};
 
 } // namespace
 
@@ -326,15 +292,16 @@ private Q_SLOTS:
     {
         Store store;
         Pty first, second;
-        SetLocalSysinfo("com1", first.device());
-        SetLocalSysinfo("com3", second.device());
+        QVERIFY(first.ok() && second.ok());
+        SetLocalSysinfo("com1", first.slave());
+        SetLocalSysinfo("com3", second.slave());
         SetLocalSysinfo("gx", "yes");
         SetLocalSysinfo("gxdk", "1");
         CzyName = "Admin";
         ScriptedPrompter prompts;
         TfrmMain main;
         QVERIFY(main.mscGx.isOpen());
-        QVERIFY(first.read().endsWith(QByteArray("\x1B@")));
+        QVERIFY(first.take().endsWith(QByteArray("\x1B@")));
 
         // The port just chosen is used at once.
         TfrmConf w;
@@ -344,8 +311,8 @@ private Q_SLOTS:
         QCOMPARE(GetLocalSysinfo("gxdk"), QString("3"));
         QVERIFY(main.mscGx.isOpen());
         main.ShowGx('2', 25.5);
-        QCOMPARE(second.read(), QByteArray("\x0C\x1BQA25.50\r\x1Bs2"));
-        QCOMPARE(first.read(), QByteArray());
+        QCOMPARE(second.take(), QByteArray("\x0C\x1BQA25.50\r\x1Bs2"));
+        QCOMPARE(first.take(), QByteArray());
 
         // Switching the display off closes its port.
         TfrmConf off;
