@@ -103,13 +103,29 @@ void closeAllDbs()
     for (const QString& n : QSqlDatabase::connectionNames()) closeDb(n);
 }
 
-QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds)
+QSqlQuery sqlPrepare(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(q.lastError().text());
-    for (const auto& [name, value] : binds) q.bindValue(name, value);
+    return q;
+}
+
+void sqlRun(QSqlQuery& q, const Binds& binds)
+{
+    for (const auto& [name, value] : binds) {
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            q.bindValue(name, QString(QLatin1String("")));
+        else
+            q.bindValue(name, value);
+    }
     if (!q.exec()) throw DbError(q.lastError().text());
+}
+
+QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds)
+{
+    QSqlQuery q = sqlPrepare(db, sql);
+    sqlRun(q, binds);
     return q;
 }
 

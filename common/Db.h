@@ -41,6 +41,11 @@ void closeAllDbs();
 
 using Binds = std::vector<std::pair<QString, QVariant>>;
 
+// Prepares a statement that is run many times; throws DbError.
+QSqlQuery sqlPrepare(const QSqlDatabase& db, const QString& sql);
+// Binds the values and executes a prepared statement; throws DbError. A null text binds as ''
+// (text columns hold '', never NULL), any other value as it is.
+void sqlRun(QSqlQuery& q, const Binds& binds = {});
 // Prepares, binds and executes; throws DbError on any failure.
 QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds = {});
 // First column of the first row, or an invalid QVariant when there is no row.

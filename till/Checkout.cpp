@@ -39,23 +39,6 @@ double changeOf(double paid, double zje)
     return std::fabs(d) < 1e15 ? std::round(d * 100.0) / 100.0 : d;
 }
 
-namespace {
-
-QSqlQuery prepared(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text());
-    return q;
-}
-
-void run(QSqlQuery& q)
-{
-    if (!q.exec()) throw DbError(q.lastError().text());
-}
-
-} // namespace
-
 QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort)
 {
     // Distinct goods numbers in order of first appearance, with their total quantity.
@@ -73,10 +56,9 @@ QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool 
 
     QString report;
     QVector<QString> existing;
-    QSqlQuery find = prepared(db, "SELECT kc, spmc FROM sp WHERE id = :id");
+    QSqlQuery find = sqlPrepare(db, "SELECT kc, spmc FROM sp WHERE id = :id");
     for (const QString& id : ids) {
-        find.bindValue(":id", id);
-        run(find);
+        sqlRun(find, {{":id", id}});
         if (!find.next()) {
             report += QStringLiteral("编号为[") + id + QStringLiteral("]的商品不存在。\r\n");
             continue;
@@ -89,19 +71,12 @@ QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool 
     }
     if (!report.isEmpty() && !sellShort) return report;
 
-    QSqlQuery change = prepared(db, "UPDATE sp SET kc = kc - :q, sc = sc + :q WHERE id = :id");
-    for (const QString& id : existing) {
-        change.bindValue(":q", qty.value(id));
-        change.bindValue(":id", id);
-        run(change);
-    }
+    QSqlQuery change = sqlPrepare(db, "UPDATE sp SET kc = kc - :q, sc = sc + :q WHERE id = :id");
+    for (const QString& id : existing) sqlRun(change, {{":q", qty.value(id)}, {":id", id}});
     return report;
 }
 
 namespace {
-
-// A text column takes '' for an empty text, never NULL.
-QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 CheckoutResult refusal(CheckoutStatus status, const QString& text, const QString& caption = QStringLiteral("提示"))
 {
@@ -114,24 +89,11 @@ CheckoutResult refusal(CheckoutStatus status, const QString& text, const QString
 
 void insertLines(const QSqlDatabase& db, const CheckoutOrder& o, const QString& czy, const QString& now)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) "
-                   "VALUES (:conid, :spid, :spmc, :dj, :sl, :zk, :hyj, :je, 1, :czy, :t)"))
-        throw DbError(q.lastError().text());
-    for (const SaleLine& l : o.lines) {
-        q.bindValue(":conid", o.lsdh);
-        q.bindValue(":spid", text(l.spid));
-        q.bindValue(":spmc", text(l.spmc));
-        q.bindValue(":dj", l.dj);
-        q.bindValue(":sl", l.sl);
-        q.bindValue(":zk", l.zk);
-        q.bindValue(":hyj", l.hyj);
-        q.bindValue(":je", l.je);
-        q.bindValue(":czy", text(czy));
-        q.bindValue(":t", now);
-        if (!q.exec()) throw DbError(q.lastError().text());
-    }
+    QSqlQuery q = sqlPrepare(db, "INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) "
+                                 "VALUES (:conid, :spid, :spmc, :dj, :sl, :zk, :hyj, :je, 1, :czy, :t)");
+    for (const SaleLine& l : o.lines)
+        sqlRun(q, {{":conid", o.lsdh}, {":spid", l.spid}, {":spmc", l.spmc}, {":dj", l.dj}, {":sl", l.sl},
+                   {":zk", l.zk}, {":hyj", l.hyj}, {":je", l.je}, {":czy", czy}, {":t", now}});
 }
 
 } // namespace
@@ -187,28 +149,27 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
                               "UPDATE con SET st = 1, xjfk = :xj, ylfk = :yl, czfk = :cz, ysje = :ysje, ssje = :ssje, "
                               "mberid = :mid, mbername = :mname WHERE conid = :id AND st = 0",
                               {{":xj", o.cash}, {":yl", o.card}, {":cz", o.stored}, {":ysje", o.ysje},
-                               {":ssje", o.zje}, {":mid", text(o.mberId)}, {":mname", text(o.mberName)}, {":id", o.lsdh}});
+                               {":ssje", o.zje}, {":mid", o.mberId}, {":mname", o.mberName}, {":id", o.lsdh}});
         if (q.numRowsAffected() != 1) return refusal(CheckoutStatus::AlreadySettled, QStringLiteral("此单已结账！"));
         sqlExec(db, "DELETE FROM xiangxi WHERE conid = :id", {{":id", o.lsdh}});
     } else {
         sqlExec(db,
                 "INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
                 "VALUES (:id, :xj, :yl, :cz, :mid, :mname, :czy, :t, :ysje, :ssje, 1)",
-                {{":id", o.lsdh}, {":xj", o.cash}, {":yl", o.card}, {":cz", o.stored}, {":mid", text(o.mberId)},
-                 {":mname", text(o.mberName)}, {":czy", text(o.czy)}, {":t", now}, {":ysje", o.ysje}, {":ssje", o.zje}});
+                {{":id", o.lsdh}, {":xj", o.cash}, {":yl", o.card}, {":cz", o.stored}, {":mid", o.mberId},
+                 {":mname", o.mberName}, {":czy", o.czy}, {":t", now}, {":ysje", o.ysje}, {":ssje", o.zje}});
     }
     insertLines(db, o, czy, now);
 
     // Points from the line amounts of goods that earn points; a disabled member gets none.
     if (o.jfYuan > 0 && !o.mberId.isEmpty()) {
         QHash<QString, bool> earns;
-        QSqlQuery find = prepared(db, "SELECT booljf FROM sp WHERE id = :id");
+        QSqlQuery find = sqlPrepare(db, "SELECT booljf FROM sp WHERE id = :id");
         double s = 0;
         for (const SaleLine& l : o.lines) {
             auto it = earns.find(l.spid);
             if (it == earns.end()) {
-                find.bindValue(":id", l.spid);
-                run(find);
+                sqlRun(find, {{":id", l.spid}});
                 it = earns.insert(l.spid, find.next() && find.value(0).toInt() != 0);
                 find.finish();
             }

@@ -7,7 +7,6 @@ namespace korva {
 namespace {
 
 // Text columns hold '' where nothing was given, never NULL.
-QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
 double cellNumber(const SaleLine& line, int row, int column)
 {
@@ -41,8 +40,8 @@ HoldResult holdOrder(const QSqlDatabase& db, const HoldInput& in)
     const QVariant st = sqlValue(db, "SELECT st FROM con WHERE conid = :c", {{":c", in.conid}});
     if (st.isValid() && st.toInt() != 0) return HoldResult::Settled;
 
-    const Binds head = {{":c", in.conid},        {":mid", text(in.mberid)}, {":mname", text(in.mbername)},
-                        {":czy", text(in.czy)},  {":t", text(in.createtime)}, {":ys", in.ysje},
+    const Binds head = {{":c", in.conid},        {":mid", in.mberid}, {":mname", in.mbername},
+                        {":czy", in.czy},  {":t", in.createtime}, {":ys", in.ysje},
                         {":ss", in.ssje}};
     if (st.isValid()) {
         sqlExec(db,
@@ -62,8 +61,8 @@ HoldResult holdOrder(const QSqlDatabase& db, const HoldInput& in)
         sqlExec(db,
                 "INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) "
                 "VALUES (:c, :spid, :spmc, :dj, :sl, :zk, :hyj, :je, 0, :czy, :t)",
-                {{":c", in.conid}, {":spid", text(l.spid)}, {":spmc", text(l.spmc)}, {":dj", r.dj}, {":sl", r.sl},
-                 {":zk", r.zk}, {":hyj", r.hyj}, {":je", r.je}, {":czy", text(in.czy)}, {":t", text(in.createtime)}});
+                {{":c", in.conid}, {":spid", l.spid}, {":spmc", l.spmc}, {":dj", r.dj}, {":sl", r.sl},
+                 {":zk", r.zk}, {":hyj", r.hyj}, {":je", r.je}, {":czy", in.czy}, {":t", in.createtime}});
     }
     tx.commit();
     return HoldResult::Held;

@@ -70,25 +70,15 @@ Pricer::Pricer(const QSqlDatabase& db) : m_db(db) {}
 
 QSqlQuery& Pricer::prepared(QSqlQuery& q, const char* sql)
 {
-    if (q.lastQuery().isEmpty()) {
-        q = QSqlQuery(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(QString::fromLatin1(sql))) throw DbError(q.lastError().text());
-    }
+    if (q.lastQuery().isEmpty()) q = sqlPrepare(m_db, QString::fromLatin1(sql));
     return q;
 }
 
 namespace {
-void run(QSqlQuery& q)
-{
-    if (!q.exec()) throw DbError(q.lastError().text());
-}
-
 // The number in `column` of the first row the prepared statement finds for `id`; `none` without a row.
 double numberFor(QSqlQuery& q, const QString& id, int column, double none)
 {
-    q.bindValue(":id", id);
-    run(q);
+    sqlRun(q, {{":id", id}});
     const double v = q.next() ? q.value(column).toDouble() : none;
     q.finish();
     return v;
@@ -116,12 +106,7 @@ std::optional<SaleLine> Pricer::plainLine(const QString& t, double inList, const
         " (SELECT sl FROM spdz WHERE spid = :t2 ORDER BY sl DESC LIMIT 1),"
         " (SELECT dj FROM spdz WHERE spid = :t3 ORDER BY sl DESC LIMIT 1)"
         " FROM sp WHERE id = :t4");
-    q.bindValue(":t1", t);
-    q.bindValue(":k", k);
-    q.bindValue(":t2", t);
-    q.bindValue(":t3", t);
-    q.bindValue(":t4", t);
-    run(q);
+    sqlRun(q, {{":t1", t}, {":k", k}, {":t2", t}, {":t3", t}, {":t4", t}});
     SaleLine l;
     double qp = -1;
     if (q.next()) {
@@ -139,8 +124,7 @@ std::optional<SaleLine> Pricer::plainLine(const QString& t, double inList, const
         q.finish();
         // By exact name; an entry by name never gets a tier price.
         QSqlQuery& n = prepared(m_byName, "SELECT id, spmc, sj, hyj FROM sp WHERE spmc = :t ORDER BY id LIMIT 1");
-        n.bindValue(":t", t);
-        run(n);
+        sqlRun(n, {{":t", t}});
         if (!n.next()) {
             n.finish();
             return std::nullopt;
@@ -166,8 +150,7 @@ std::optional<SaleLine> Pricer::plainLine(const QString& t, double inList, const
 std::optional<SaleLine> Pricer::weightLine(const ScaleCode& code, const QString& mberId)
 {
     QSqlQuery& q = prepared(m_byId, "SELECT spmc, sj, hyj FROM sp WHERE id = :id");
-    q.bindValue(":id", code.goods);
-    run(q);
+    sqlRun(q, {{":id", code.goods}});
     if (!q.next()) {
         q.finish();
         return std::nullopt;
@@ -188,8 +171,7 @@ std::optional<SaleLine> Pricer::weightLine(const ScaleCode& code, const QString&
 SaleLine Pricer::amountLine(const ScaleCode& code)
 {
     QSqlQuery& q = prepared(m_name, "SELECT spmc FROM sp WHERE id = :id");
-    q.bindValue(":id", code.goods);
-    run(q);
+    sqlRun(q, {{":id", code.goods}});
     SaleLine l;
     l.spid = code.goods;
     if (q.next()) l.spmc = q.value(0).toString();

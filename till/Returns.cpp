@@ -8,7 +8,6 @@ namespace korva {
 namespace {
 
 // Text columns hold '' where nothing was given, never NULL.
-QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 } // namespace
 
 std::optional<ReturnHead> findReturnOrder(const QSqlDatabase& db, const QString& conid)
@@ -81,8 +80,8 @@ ReturnOutcome returnLines(const QSqlDatabase& db, const ReturnRequest& req)
         sqlExec(db,
                 "INSERT INTO thjl (conid, spid, spmc, dj, sl, zk, hyj, je, czy, createtime) "
                 "VALUES (:c, :spid, :spmc, :dj, :sl, :zk, :hyj, :je, :czy, :t)",
-                {{":c", req.conid}, {":spid", text(l.spid)}, {":spmc", text(l.spmc)}, {":dj", l.dj}, {":sl", l.sl},
-                 {":zk", l.zk}, {":hyj", l.hyj}, {":je", l.je}, {":czy", text(req.czy)}, {":t", text(req.createtime)}});
+                {{":c", req.conid}, {":spid", l.spid}, {":spmc", l.spmc}, {":dj", l.dj}, {":sl", l.sl},
+                 {":zk", l.zk}, {":hyj", l.hyj}, {":je", l.je}, {":czy", req.czy}, {":t", req.createtime}});
     }
     tx.commit();
     return out;

@@ -160,6 +160,13 @@ private Q_SLOTS:
         QCOMPARE(store.value("SELECT count(*) FROM splb WHERE lbmc = :n", {{":n", "o'brien's"}}).toInt(), 1);
     }
 
+    void emptyTextIsStoredAsEmptyNeverNull()
+    {
+        Store store;
+        store.exec("INSERT INTO con (conid, mberid, mbername) VALUES ('1', :m, :n)", {{":m", QString()}, {":n", ""}});
+        QCOMPARE(store.value("SELECT count(*) FROM con WHERE mberid = '' AND mbername = ''").toInt(), 1);
+    }
+
     void uniqueKeysRefuseTwins()
     {
         Store store;
