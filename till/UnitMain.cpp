@@ -299,23 +299,13 @@ void TfrmMain::FormCreate()
 void TfrmMain::GetNextLs()
 {
     btnClsClick();
-    try {
-        CurLsdh = drawNextLsdh(storeDb());
-        lblLsdh->setText(CurLsdh);
-    } catch (const SerialError& e) {
-        MsgWarn(e.text(), this, QStringLiteral("提示"));
-        CurLsdh.clear();
-        lblLsdh->setText(QStringLiteral("无"));
-    } catch (const DbError& e) {
-        showDbError(e, this);
-        CurLsdh.clear();
-        lblLsdh->setText(QStringLiteral("无"));
-    }
+    drawLsdh();
 }
 
-bool TfrmMain::requireLsdh()
+bool TfrmMain::requireLsdh() { return !CurLsdh.isEmpty() || drawLsdh(); }
+
+bool TfrmMain::drawLsdh()
 {
-    if (!CurLsdh.isEmpty()) return true;
     try {
         CurLsdh = drawNextLsdh(storeDb());
         lblLsdh->setText(CurLsdh);
@@ -325,6 +315,8 @@ bool TfrmMain::requireLsdh()
     } catch (const DbError& e) {
         showDbError(e, this);
     }
+    CurLsdh.clear();
+    lblLsdh->setText(QStringLiteral("无"));
     return false;
 }
 

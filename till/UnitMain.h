@@ -114,6 +114,8 @@ protected:
 
 private:
     bool FormShortCut(int key, Qt::KeyboardModifiers mods);
+    // Draws the next serial number into CurLsdh; on failure tells why and leaves it empty.
+    bool drawLsdh();
     void lvwSpResize();
     void lvwSpKeyPress(); // Enter in the sale list
     // The key press the key map last acted on, until its release.
