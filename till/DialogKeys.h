@@ -1,6 +1,6 @@
 #pragma once
 // The shortcut pass of a till dialog: every key goes to the dialog's handler first, once, on its
-// way to the focused control; the key is never swallowed and still reaches that control.
+// way to the focused control. The key still reaches that control unless the handler returns true.
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -11,7 +11,8 @@ namespace korva {
 
 class DialogKeys : public QObject {
 public:
-    DialogKeys(QDialog* dlg, std::function<void(int key, Qt::KeyboardModifiers mods)> handler)
+    // handler(receiver, key): true when the key is used up and must not reach the control.
+    DialogKeys(QDialog* dlg, std::function<bool(QObject* receiver, QKeyEvent* key)> handler)
         : QObject(dlg), m_dlg(dlg), m_handler(std::move(handler))
     {
         qApp->installEventFilter(this);
@@ -30,17 +31,16 @@ protected:
         m_lastEvent = e;
         m_lastReceiver = w;
         if (passedOn || w->window() != m_dlg || !m_dlg->isVisible()) return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        m_handler(ke->key(), ke->modifiers());
+        const bool usedUp = m_handler(obj, static_cast<QKeyEvent*>(e));
         // Keys of a box shown by the handler came through here meanwhile.
         m_lastEvent = e;
         m_lastReceiver = w;
-        return false;
+        return usedUp;
     }
 
 private:
     QDialog* m_dlg;
-    std::function<void(int, Qt::KeyboardModifiers)> m_handler;
+    std::function<bool(QObject*, QKeyEvent*)> m_handler;
     QEvent* m_lastEvent = nullptr;
     QPointer<QWidget> m_lastReceiver;
 };

@@ -114,7 +114,10 @@ TfrmConf::TfrmConf(QWidget* parent) : QDialog(parent)
     connect(chkPrint, &QCheckBox::toggled, this, &TfrmConf::chkPrintClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmConf::btnOKClick);
     connect(btnCC, &QPushButton::clicked, this, &TfrmConf::btnCCClick);
-    new DialogKeys(this, [this](int key, Qt::KeyboardModifiers mods) { FormShortCut(key, mods); });
+    new DialogKeys(this, [this](QObject*, QKeyEvent* ke) {
+        FormShortCut(ke->key(), ke->modifiers());
+        return false;
+    });
 
     FormCreate();
     adjustSize();

@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "Rights.h"
 #include "Style.h"
+#include "DialogKeys.h"
 #include "TillDialog.h"
 #include "TillLists.h"
 #include "UnitMain.h"
@@ -61,10 +62,8 @@ TfrmQudan::TfrmQudan(QWidget* parent) : QDialog(parent)
         if (!sel.isEmpty()) lvwTbSelectItem(sel.first());
     });
     connect(lvwTb, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { lvwTbDblClick(); });
-    qApp->installEventFilter(this);
+    new DialogKeys(this, [this](QObject* obj, QKeyEvent* ke) { return keyPress(obj, ke); });
 }
-
-TfrmQudan::~TfrmQudan() { qApp->removeEventFilter(this); }
 
 void TfrmQudan::fill(const QVector<HeldHead>& orders)
 {
@@ -128,11 +127,9 @@ void TfrmQudan::bntDelClick()
     MsgInfo(QStringLiteral("挂单记录删除成功！"), this);
 }
 
-bool TfrmQudan::eventFilter(QObject* obj, QEvent* e)
+bool TfrmQudan::keyPress(QObject* obj, QKeyEvent* e)
 {
-    if (e->type() != QEvent::KeyPress) return false;
-    if (!firstKeyDelivery(this, obj)) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
+    const int key = e->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         // The key moves the selection in the list it gives the focus to; with nothing selected
         // yet it selects the first order.
@@ -142,7 +139,7 @@ bool TfrmQudan::eventFilter(QObject* obj, QEvent* e)
             return true;
         }
         if (obj == lvwTb) return false;
-        QKeyEvent again(QEvent::KeyPress, key, static_cast<QKeyEvent*>(e)->modifiers());
+        QKeyEvent again(QEvent::KeyPress, key, e->modifiers());
         QCoreApplication::sendEvent(lvwTb, &again);
         return true;
     }

@@ -16,7 +16,6 @@ class TfrmQudan : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmQudan(QWidget* parent = nullptr);
-    ~TfrmQudan() override;
 
     QLabel* lblShow;
     QLineEdit* editInput;
@@ -37,7 +36,8 @@ public:
     void bntDelClick();
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    // The dialog's keys; true when a key is used up.
+    bool keyPress(QObject* obj, QKeyEvent* e);
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -138,7 +138,10 @@ TfrmRtj::TfrmRtj(QWidget* parent) : QDialog(parent)
     connect(dtDay, &QDateEdit::dateChanged, this, &TfrmRtj::dtDayChange);
     connect(comCzy, &QComboBox::currentIndexChanged, this, &TfrmRtj::comCzyChange);
     connect(btnClose, &QPushButton::clicked, this, &TfrmRtj::btnCloseClick);
-    new DialogKeys(this, [this](int key, Qt::KeyboardModifiers mods) { FormShortCut(key, mods); });
+    new DialogKeys(this, [this](QObject*, QKeyEvent* ke) {
+        FormShortCut(ke->key(), ke->modifiers());
+        return false;
+    });
 
     FormCreate();
 }

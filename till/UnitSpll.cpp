@@ -129,7 +129,10 @@ TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
     connect(editSp, &QLineEdit::textChanged, this, [this] { editSpChange(); });
     connect(lvwTb, &QTreeWidget::itemDoubleClicked, this, [this] { lvwTbDblClick(); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmSpll::btnCloseClick);
-    new DialogKeys(this, [this](int key, Qt::KeyboardModifiers mods) { FormShortCut(key, mods); });
+    new DialogKeys(this, [this](QObject*, QKeyEvent* ke) {
+        FormShortCut(ke->key(), ke->modifiers());
+        return false;
+    });
 
     FormCreate();
 }

@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "Rights.h"
 #include "Style.h"
+#include "DialogKeys.h"
 #include "TillDialog.h"
 #include "TillLists.h"
 #include "UnitMain.h"
@@ -73,11 +74,9 @@ TfrmTuihuo::TfrmTuihuo(QWidget* parent) : QDialog(parent)
     connect(lvwTb, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) { lvwTbClick(); });
     // A tick changed by any means (mouse, the list's own space-bar toggle, Enter) counts at once.
     connect(lvwTb, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int) { lvwTbClick(); });
-    qApp->installEventFilter(this);
+    new DialogKeys(this, [this](QObject* obj, QKeyEvent* ke) { return keyPress(obj, ke); });
     FormCreate();
 }
-
-TfrmTuihuo::~TfrmTuihuo() { qApp->removeEventFilter(this); }
 
 void TfrmTuihuo::FormCreate()
 {
@@ -215,11 +214,8 @@ void TfrmTuihuo::btnTuihuoClick()
 
 void TfrmTuihuo::btnCloseClick() { done(QDialog::Rejected); }
 
-bool TfrmTuihuo::eventFilter(QObject* obj, QEvent* e)
+bool TfrmTuihuo::keyPress(QObject* obj, QKeyEvent* ke)
 {
-    if (e->type() != QEvent::KeyPress) return false;
-    if (!firstKeyDelivery(this, obj)) return false;
-    auto* ke = static_cast<QKeyEvent*>(e);
     const int key = ke->key();
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && obj != lvwTb && obj != lvwTb->viewport()) {
         lvwTb->setFocus();

@@ -16,7 +16,6 @@ class TfrmTuihuo : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmTuihuo(QWidget* parent = nullptr);
-    ~TfrmTuihuo() override;
 
     QLabel* Label1;
     QLineEdit* editLs;
@@ -41,7 +40,8 @@ public:
     void btnCloseClick();
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    // The dialog's keys; true when a key is used up.
+    bool keyPress(QObject* obj, QKeyEvent* e);
 
 private:
     bool FormShortCut(QObject* obj, int key);

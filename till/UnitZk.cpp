@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Style.h"
+#include "DialogKeys.h"
 #include "TillDialog.h"
 #include "UnitMain.h"
 
@@ -86,10 +87,8 @@ TfrmZk::TfrmZk(QWidget* parent) : QDialog(parent)
     connect(rdoCon, &QRadioButton::clicked, this, &TfrmZk::rdoConClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmZk::btnOKClick);
     connect(btnCC, &QPushButton::clicked, this, &TfrmZk::btnCCClick);
-    qApp->installEventFilter(this);
+    new DialogKeys(this, [this](QObject* obj, QKeyEvent* ke) { return keyPress(obj, ke); });
 }
-
-TfrmZk::~TfrmZk() { qApp->removeEventFilter(this); }
 
 void TfrmZk::showEvent(QShowEvent* e)
 {
@@ -164,11 +163,9 @@ void TfrmZk::btnOKClick()
 
 void TfrmZk::btnCCClick() { done(QDialog::Rejected); }
 
-bool TfrmZk::eventFilter(QObject* obj, QEvent* e)
+bool TfrmZk::keyPress(QObject*, QKeyEvent* e)
 {
-    if (e->type() != QEvent::KeyPress) return false;
-    if (!firstKeyDelivery(this, obj)) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
+    const int key = e->key();
     FormShortCut(key);
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }

@@ -13,7 +13,6 @@ class TfrmZk : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmZk(QWidget* parent = nullptr);
-    ~TfrmZk() override;
 
     QRadioButton* rdoSp;
     QLabel* Label3;
@@ -37,7 +36,8 @@ public:
     void btnCCClick();
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    // The dialog's keys; true when a key is used up.
+    bool keyPress(QObject* obj, QKeyEvent* e);
     void showEvent(QShowEvent* e) override;
 
 private:
