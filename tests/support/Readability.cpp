@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
@@ -49,6 +51,22 @@ public:
         QCoreApplication::processEvents();
         m_img = m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         m_dpr = m_img.devicePixelRatio();
+        keepShot();
+    }
+
+    // With KORVA_SHOTS naming a folder, each look is kept there as a picture: the whole screen where
+    // there is one (a real display), else the window as drawn.
+    void keepShot() const
+    {
+        const QString dir = qEnvironmentVariable("KORVA_SHOTS");
+        if (dir.isEmpty()) return;
+        static int n = 0;
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(dir).arg(++n, 2, 10, QChar('0')).arg(nameOf(m_window).replace('/', '_'));
+        QScreen* screen = m_window->screen();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") && screen)
+            screen->grabWindow(0).save(file);
+        else
+            m_img.save(file);
     }
 
     // `local` in `w`'s coordinates, in the window's, cut to what the ancestors let show.

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <memory>
 
@@ -153,7 +154,6 @@ private Q_SLOTS:
         s.lookAtNextDialog();
         s.press(Qt::Key_F10);                 // recall
         QCOMPARE(s.looked.mid(1), (QStringList{"修改折扣", "取单"}));
-        QEXPECT_FAIL("", "the till look does not reach these boxes and labels yet", Continue);
         QVERIFY2(s.bad.isEmpty(), qPrintable(report("discount, recall", s.bad)));
     }
 
@@ -178,14 +178,25 @@ private Q_SLOTS:
         });
         s.press(Qt::Key_End);
         QCOMPARE(s.looked.last(), QString("退货"));
-        QEXPECT_FAIL("", "the till look does not reach these boxes and labels yet", Continue);
         QVERIFY2(s.bad.isEmpty(), qPrintable(report("returns", s.bad)));
     }
 
     void goodsBrowserAndDailyReport()
     {
         Screen s;
-        s.lookAtNextDialog();
+        s.fill();
+        s.prompts.dialogs << [](QDialog* d) { // a sale of the day for the report
+            auto* j = qobject_cast<TfrmJiezhang*>(d);
+            j->editXj->setText("100");
+            QTest::keyClick(j->editXj, Qt::Key_F5);
+        };
+        s.press(Qt::Key_F5);
+        s.lookAtNextDialog([](QDialog* d) {
+            auto* b = qobject_cast<TfrmSpll*>(d);
+            b->listLb->setCurrentRow(0);   // every category
+            b->listLbClick();
+            QVERIFY(b->lvwTb->topLevelItemCount() > 0);
+        });
         s.press(Qt::Key_F7);
         s.lookAtNextDialog([](QDialog* d) {
             // The second page is looked at too.
@@ -196,7 +207,7 @@ private Q_SLOTS:
             r->pageTj->setCurrentIndex(0);
         });
         s.press(Qt::Key_F8);
-        QCOMPARE(s.looked, (QStringList{"商品浏览", "日统计表表"}));
+        QCOMPARE(s.looked.mid(1), (QStringList{"商品浏览", "日统计表表"}));
         QVERIFY2(s.bad.isEmpty(), qPrintable(report("goods browser, daily report", s.bad)));
     }
 
@@ -208,13 +219,11 @@ private Q_SLOTS:
             auto* c = qobject_cast<TfrmConf*>(d);
             for (QCheckBox* b : {c->chkYl, c->chkGx, c->chkAStart, c->chkPrint}) b->setChecked(true);
             const QStringList bad = unreadableTexts(d);
-            QEXPECT_FAIL("", "the till look does not reach these boxes and labels yet", Continue);
             QVERIFY2(bad.isEmpty(), qPrintable(report("terminal settings, all ticked", bad)));
             QTest::keyClick(d, Qt::Key_Escape);
         });
         s.press(Qt::Key_F12);
         QCOMPARE(s.looked, QStringList{"系统设置"});
-        QEXPECT_FAIL("", "the till look does not reach these boxes and labels yet", Continue);
         QVERIFY2(s.bad.isEmpty(), qPrintable(report("terminal settings", s.bad)));
     }
 };
