@@ -21,6 +21,8 @@
 #include <QStyleOption>
 #include <algorithm>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -229,6 +231,21 @@ private Q_SLOTS:
         s.press(Qt::Key_F8);
         QCOMPARE(s.looked.mid(1), (QStringList{"商品浏览", "日统计表表"}));
         QVERIFY2(s.bad.isEmpty(), qPrintable(report("goods browser, daily report", s.bad)));
+    }
+
+    // The boxes that the till shows through the prompts, in the till's look.
+    void messageBoxes()
+    {
+        Screen s;
+        QMessageBox warn(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("您输入的流水号不存在！"),
+                         QMessageBox::Ok, s.w.get());
+        warn.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        expectReadable(&warn);
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("退出确认"), QStringLiteral("您确实要退出系统吗？"),
+                        QMessageBox::Yes | QMessageBox::No, s.w.get());
+        ask.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+        ask.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+        expectReadable(&ask);
     }
 
     void terminalSettings()
