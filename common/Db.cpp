@@ -171,6 +171,12 @@ void Transaction::commit()
     --g_txDepth[m_db.connectionName()];
 }
 
+QString likeEscaped(QString text)
+{
+    text.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+    return text;
+}
+
 QString nowText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
 
 void showDbError(const DbError& e, QWidget* owner)

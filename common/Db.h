@@ -68,6 +68,9 @@ private:
     bool m_done = false;
 };
 
+// A text to be matched literally by LIKE ... ESCAPE '\\': backslash, % and _ escaped.
+QString likeEscaped(QString text);
+
 // The current moment as stored in date/time columns: "yyyy-MM-dd HH:mm:ss".
 QString nowText();
 // Shows one "数据库错误" box with the engine's text.

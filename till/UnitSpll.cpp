@@ -44,12 +44,6 @@ QList<SpllRow> readRows(QSqlQuery q)
     return rows;
 }
 
-QString likeEscaped(QString t)
-{
-    t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-    return t;
-}
-
 } // namespace
 
 QStringList SpllRow::cells() const

@@ -1,0 +1,7 @@
+#include "backoffice/ExcelExport.h"
+
+namespace korva::desk {
+
+void ListViewToExcel(const ListModel*, const QString&, QWidget*) {}
+
+} // namespace korva::desk
