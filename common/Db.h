@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -39,6 +40,15 @@ QSqlDatabase openDb(const QString& connName, const QString& path);
 void closeDb(const QString& connName);
 void closeAllDbs();
 
+// The network file system that holds the file ("NFS", "SMB/CIFS", ...), or "" for a local one.
+// A store on a network share is refused when it is opened: in WAL mode every program that opens
+// the file must run on the machine that holds it, so tills on other machines would corrupt it.
+QString networkFileSystemName(const QString& path);
+// The name of a statfs file-system type when it is a network one, else "".
+QString networkFileSystemOfType(qint64 fsType);
+// Tests: take this file-system type for every file instead of asking the system (nullopt: ask).
+void setFileSystemTypeForTests(std::optional<qint64> fsType);
+
 using Binds = std::vector<std::pair<QString, QVariant>>;
 
 // Prepares a statement that is run many times; throws DbError.
@@ -67,6 +77,9 @@ private:
     bool m_outer = false;
     bool m_done = false;
 };
+
+// A text to be matched literally by LIKE ... ESCAPE '\\': backslash, % and _ escaped.
+QString likeEscaped(QString text);
 
 // The current moment as stored in date/time columns: "yyyy-MM-dd HH:mm:ss".
 QString nowText();

@@ -116,8 +116,7 @@ void TfrmMain::btnMberClick()
     try {
         const QSqlDatabase db = storeDb();
         // Card number first, then telephone, then any part of the name.
-        QString pattern = s;
-        pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+        const QString pattern = likeEscaped(s);
         const std::pair<const char*, QString> lookups[] = {
             {"SELECT id, mbername, st FROM mber WHERE id = :s ORDER BY id LIMIT 1", s},
             {"SELECT id, mbername, st FROM mber WHERE tel = :s ORDER BY id LIMIT 1", s},

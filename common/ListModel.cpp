@@ -1,0 +1,310 @@
+#include "ListModel.h"
+
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <QTreeView>
+
+namespace korva {
+
+// ---------------------------------------------------------------- ListModel
+
+ListModel::ListModel(const QStringList& captions, QObject* parent) : QAbstractTableModel(parent), m_captions(captions) {}
+
+int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_captions.size()); }
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return text(index.row(), index.column());
+    case Qt::UserRole:
+        return value(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (m_checkable && index.column() == 0) return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !m_checkable || index.column() != 0) return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_checkable && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return m_captions.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= m_captions.size()) return false;
+    setCaption(section, value.toString());
+    return true;
+}
+
+void ListModel::setCaption(int column, const QString& text)
+{
+    if (column < 0 || column >= m_captions.size() || m_captions[column] == text) return;
+    m_captions[column] = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+bool ListModel::isChecked(int row) const
+{
+    const QVariant k = keyAt(row);
+    return k.isValid() && m_checked.contains(k.toString());
+}
+
+void ListModel::setChecked(int row, bool on)
+{
+    const QVariant k = keyAt(row);
+    if (!k.isValid()) return;
+    if (on) m_checked.insert(k.toString());
+    else m_checked.remove(k.toString());
+    const QModelIndex i = index(row, 0);
+    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+QVariantList ListModel::checkedKeys() const
+{
+    // In list order, so a deletion of ticked rows runs the way the list shows them.
+    QVariantList out;
+    if (m_checked.isEmpty()) return out;
+    for (int r = 0, n = rowCount(); r < n; ++r) {
+        const QVariant k = keyAt(r);
+        if (m_checked.contains(k.toString())) out << k;
+    }
+    return out;
+}
+
+void ListModel::clearChecks()
+{
+    if (m_checked.isEmpty()) return;
+    m_checked.clear();
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+// ---------------------------------------------------------------- RowListModel
+
+RowListModel::RowListModel(const QStringList& captions, QObject* parent) : ListModel(captions, parent) {}
+
+int RowListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+ListRow RowListModel::rowAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : ListRow{}; }
+
+QVariant RowListModel::keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys[row] : QVariant(); }
+
+int RowListModel::rowOfKey(const QVariant& key) const
+{
+    const QString k = key.toString();
+    for (int r = 0; r < m_keys.size(); ++r)
+        if (m_keys[r].toString() == k) return r;
+    return -1;
+}
+
+void RowListModel::setRows(QVector<ListRow> rows, QVariantList keys)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    if (keys.size() != m_rows.size()) {
+        keys.clear();
+        for (const ListRow& r : m_rows) keys << r.values.value(0);
+    }
+    m_keys = std::move(keys);
+    endResetModel();
+}
+
+void RowListModel::appendRow(const ListRow& row, const QVariant& key)
+{
+    const int n = int(m_rows.size());
+    beginInsertRows({}, n, n);
+    m_rows.append(row);
+    m_keys.append(key.isValid() ? key : row.values.value(0));
+    endInsertRows();
+}
+
+void RowListModel::updateRow(int row, const ListRow& r)
+{
+    if (row < 0 || row >= m_rows.size()) return;
+    m_rows[row] = r;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void RowListModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= m_rows.size()) return;
+    beginRemoveRows({}, row, row);
+    m_checked.remove(m_keys[row].toString());
+    m_rows.removeAt(row);
+    m_keys.removeAt(row);
+    endRemoveRows();
+}
+
+void RowListModel::clear() { setRows({}); }
+
+// ---------------------------------------------------------------- PagedListModel
+
+namespace {
+constexpr int kPagesKept = 64; // 8,192 rows at most in memory, whatever the listing's length
+}
+
+PagedListModel::PagedListModel(const QStringList& captions, QString rowsSql, RowMaker make, QObject* parent)
+    : ListModel(captions, parent), m_rowsSql(std::move(rowsSql)), m_make(std::move(make))
+{
+}
+
+int PagedListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_keys.size()); }
+
+QVariant PagedListModel::keyAt(int row) const { return row >= 0 && row < m_keys.size() ? m_keys[row] : QVariant(); }
+
+ListRow PagedListModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_keys.size()) return {};
+    const int page = row / kPageSize;
+    auto it = m_pages.constFind(page);
+    if (it == m_pages.constEnd()) {
+        fetchPage(page);
+        it = m_pages.constFind(page);
+        if (it == m_pages.constEnd()) return {};
+    }
+    return it->value(row % kPageSize);
+}
+
+int PagedListModel::rowOfKey(const QVariant& key) const
+{
+    if (!m_rowOfKeyValid) {
+        m_rowOfKey.clear();
+        m_rowOfKey.reserve(m_keys.size());
+        for (int r = 0; r < m_keys.size(); ++r) m_rowOfKey.insert(m_keys[r].toString(), r);
+        m_rowOfKeyValid = true;
+    }
+    return m_rowOfKey.value(key.toString(), -1);
+}
+
+void PagedListModel::fetchPage(int page) const
+{
+    const int first = page * kPageSize;
+    const int count = std::min<int>(kPageSize, int(m_keys.size()) - first);
+    if (count <= 0) return;
+    QStringList marks;
+    Binds binds;
+    binds.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral(":k%1").arg(i);
+        marks << name;
+        binds.emplace_back(name, m_keys[first + i]);
+    }
+    QHash<QString, ListRow> byKey;
+    byKey.reserve(count);
+    try {
+        QSqlQuery q = sqlExec(storeDb(), m_rowsSql.arg(marks.join(',')), binds);
+        while (q.next()) {
+            const QSqlRecord rec = q.record();
+            byKey.insert(rec.value(0).toString(), m_make(rec));
+        }
+        q.finish();
+    } catch (const DbError& e) {
+        // A page that cannot be read shows empty rows; the list stays usable.
+        showDbError(e);
+    }
+    QVector<ListRow> rows(count);
+    const int columns = int(m_captions.size());
+    for (int i = 0; i < count; ++i) {
+        auto it = byKey.constFind(m_keys[first + i].toString());
+        if (it != byKey.constEnd()) rows[i] = *it;
+        else rows[i].cells = QStringList(QList<QString>(columns)); // gone since the listing was read
+    }
+    m_pages.insert(page, std::move(rows));
+    m_pageOrder.append(page);
+    while (m_pageOrder.size() > kPagesKept) m_pages.remove(m_pageOrder.takeFirst());
+}
+
+void PagedListModel::setListing(const ListSql& keys)
+{
+    QVector<QVariant> fresh;
+    QSqlQuery q = sqlExec(storeDb(), keys.sql, keys.binds);
+    q.setForwardOnly(true);
+    while (q.next()) fresh.append(q.value(0));
+    q.finish();
+    beginResetModel();
+    m_listing = keys;
+    m_keys = std::move(fresh);
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_rowOfKeyValid = false;
+    endResetModel();
+}
+
+void PagedListModel::refresh()
+{
+    if (m_listing.isEmpty()) invalidate();
+    else setListing(m_listing);
+}
+
+void PagedListModel::clear()
+{
+    beginResetModel();
+    m_listing = {};
+    m_keys.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_rowOfKeyValid = false;
+    endResetModel();
+}
+
+void PagedListModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= m_keys.size()) return;
+    beginRemoveRows({}, row, row);
+    m_checked.remove(m_keys[row].toString());
+    m_keys.removeAt(row);
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_rowOfKeyValid = false;
+    endRemoveRows();
+}
+
+void PagedListModel::invalidate()
+{
+    m_pages.clear();
+    m_pageOrder.clear();
+    if (!m_keys.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(int(m_keys.size()) - 1, columnCount() - 1));
+}
+
+// ---------------------------------------------------------------- view
+
+QTreeView* makeListView(QWidget* parent, const char* name, ListModel* model, const QList<int>& widths)
+{
+    auto* v = new QTreeView(parent);
+    v->setObjectName(name);
+    v->setModel(model);
+    v->setRootIsDecorated(false);
+    v->setItemsExpandable(false);
+    v->setUniformRowHeights(true); // the view asks only for the rows it shows
+    v->setAllColumnsShowFocus(true);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSortingEnabled(false);
+    v->header()->setSectionsMovable(false);
+    v->header()->setStretchLastSection(true);
+    for (int c = 0; c < widths.size(); ++c) v->setColumnWidth(c, widths[c]);
+    return v;
+}
+
+} // namespace korva
