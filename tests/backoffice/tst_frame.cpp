@@ -7,6 +7,7 @@
 #include "UnitLogin.h"
 #include "backoffice/DeskStart.h"
 #include "backoffice/UnitMain.h"
+#include "backoffice/UnitAbout.h"
 #include "backoffice/UnitConf.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "backoffice/members/UnitMber.h"
@@ -16,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -55,6 +58,15 @@ QString activeWindow(const TfrmMain& f)
 
 } // namespace
 
+// Stands in for the desktop: records every address it is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
 class TestFrame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -65,6 +77,9 @@ private Q_SLOTS:
     void buttons();
     void hiddenWindowsOutOfReach();
     void closing();
+    void aboutKeys_data();
+    void aboutKeys();
+    void aboutLinks();
 
 private:
     QTemporaryDir m_runtime;
@@ -281,6 +296,72 @@ void TestFrame::closing()
     QVERIFY(f.close());
     QVERIFY(p.shown.isEmpty());
     QVERIFY(!f.Timer1->isActive());
+}
+
+void TestFrame::aboutKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+// Enter and Esc both close the about window, from the frame's button.
+void TestFrame::aboutKeys()
+{
+    QFETCH(int, key);
+    test::Store s;
+    CzyName = "Admin";
+    test::ScriptedPrompter p;
+    TfrmMain f;
+    p.dialogs << [](QDialog* d) { d->reject(); };
+    f.start();
+    p.dialogs.clear();
+    bool open = false, closed = false;
+    p.dialogs << [&](QDialog* d) {
+        auto* about = qobject_cast<TfrmAbout*>(d);
+        QVERIFY(about);
+        open = about->isVisible();
+        QCOMPARE(about->size(), QSize(394, 208));
+        QCOMPARE(about->Label1->text(), QString("Korvana"));
+        QCOMPARE(about->Label2->text(), QString("Ver 1.10"));
+        QCOMPARE(about->btnOK->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(about->btnHelp->text(), QStringLiteral("使用说明(&H)"));
+        QCOMPARE(about->focusWidget(), about->btnOK);
+        QTest::keyClick(about->focusWidget(), Qt::Key(key));
+        closed = !about->isVisible();
+    };
+    QTest::mouseClick(f.btnAbout, Qt::LeftButton);
+    QVERIFY(open);
+    QVERIFY(closed);
+    QVERIFY(p.shown.isEmpty());
+}
+
+// The links and the help page go to the desktop as addresses; a missing help page reports nothing.
+void TestFrame::aboutLinks()
+{
+    test::Store s; // its folder is the program folder, without a help page
+    test::ScriptedPrompter p;
+    UrlRecorder rec;
+    for (const char* scheme : {"http", "mailto", "file"}) QDesktopServices::setUrlHandler(scheme, &rec, "open");
+    TfrmAbout about;
+    about.show();
+    QTest::mouseClick(about.lblWebsite, Qt::LeftButton);
+    QTest::mouseClick(about.lblEmail, Qt::LeftButton);
+    QTest::mouseClick(about.btnHelp, Qt::LeftButton);
+    for (const char* scheme : {"http", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(rec.opened.size(), 3);
+    QCOMPARE(rec.opened[0], QUrl(about.lblWebsite->text()));
+    QCOMPARE(rec.opened[1], QUrl("mailto:" + about.lblEmail->text()));
+    QCOMPARE(rec.opened[2], QUrl::fromLocalFile(QDir(s.dir()).filePath("help/index.html")));
+    QVERIFY(about.isVisible());
+    QVERIFY(p.shown.isEmpty());
+
+    // The real page ships beside the programs, in Chinese, for both programs.
+    QFile page(QCoreApplication::applicationDirPath() + "/help/index.html");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const QString& part : {QStringLiteral("收银端"), QStringLiteral("后台管理"), QStringLiteral("结账"), QStringLiteral("备份")})
+        QVERIFY2(html.contains(part), qPrintable(part));
 }
 
 QTEST_MAIN(TestFrame)
