@@ -1,11 +1,715 @@
 #include "backoffice/stats/UnitTongji.h"
+#include "backoffice/ExcelExport.h"
+#include "Numbers.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace korva::desk {
+
+namespace {
+
+const QString kAll = QStringLiteral("不限");
+
+QLabel* label(const QString& text, QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QComboBox* dropList(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(false);
+    c->setMinimumContentsLength(8);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return c;
+}
+
+QDateEdit* datePicker(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// A chart of the window: two-dimensional, on a white wall, no series until the first query.
+QChartView* chartView(const QString& title, QWidget* parent, const char* name)
+{
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    QFont f = chart->titleFont();
+    f.setPointSize(f.pointSize() + 2);
+    f.setBold(true);
+    chart->setTitleFont(f);
+    chart->setBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* v = new QChartView(chart, parent);
+    v->setObjectName(name);
+    v->setRenderHint(QPainter::Antialiasing);
+    return v;
+}
+
+// Takes every series and axis off a chart; a removed series is gone with it.
+void clearChart(QChart* c)
+{
+    c->removeAllSeries();
+    for (QAbstractAxis* a : c->axes()) {
+        c->removeAxis(a);
+        delete a;
+    }
+}
+
+void showBars(QChartView* v, const QString& title, const QVector<StatBar>& bars)
+{
+    QChart* c = v->chart();
+    clearChart(c);
+    c->setTitle(title);
+    auto* set = new QBarSet(QString());
+    set->setColor(QColor(255, 0, 0));
+    set->setBorderColor(QColor(160, 0, 0));
+    QStringList labels;
+    for (const StatBar& b : bars) {
+        set->append(b.value);
+        labels << b.label;
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    c->addSeries(series);
+    c->legend()->hide();
+    auto* x = new QBarCategoryAxis;
+    x->append(labels);
+    if (labels.size() > 12) x->setLabelsAngle(-90);
+    c->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis;
+    y->setLabelFormat(QStringLiteral("%.2f"));
+    c->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    double top = 0;
+    for (const StatBar& b : bars) top = std::max(top, b.value);
+    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->applyNiceNumbers();
+}
+
+QWidget* topPanel(QWidget* page, QHBoxLayout** row)
+{
+    auto* p = new QFrame(page);
+    p->setFrameShape(QFrame::StyledPanel);
+    *row = new QHBoxLayout(p);
+    (*row)->setContentsMargins(8, 6, 8, 6);
+    return p;
+}
+
+// The two flat inner tabs: the chart and the list.
+QTabWidget* innerTabs(QWidget* page, const char* name)
+{
+    auto* t = new QTabWidget(page);
+    t->setObjectName(name);
+    t->setDocumentMode(true);
+    t->setTabPosition(QTabWidget::North);
+    return t;
+}
+
+// "合计金额：" and the blue total.
+QWidget* bottomPanel(QWidget* page, const char* captionName, const char* totalName, QLabel** total,
+                     QHBoxLayout** rowOut = nullptr)
+{
+    auto* p = new QFrame(page);
+    p->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(p);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(label(QStringLiteral("合计金额："), p, captionName));
+    *total = label(yuanText(0), p, totalName);
+    QPalette pal = (*total)->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    (*total)->setPalette(pal);
+    QFont f = (*total)->font();
+    f.setBold(true);
+    (*total)->setFont(f);
+    row->addWidget(*total);
+    if (rowOut) *rowOut = row;
+    else row->addStretch(1);
+    return p;
+}
+
+// Enter anywhere on the page runs its query, as the page's default button: the date pickers and
+// lists leave Enter to their page.
+class DefaultButton : public QObject {
+public:
+    DefaultButton(QWidget* page, QPushButton* b) : QObject(page), m_button(b) { page->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (m_button->isEnabled()) m_button->click();
+        return true;
+    }
+private:
+    QPushButton* m_button;
+};
+
+void defaultButton(QWidget* page, QPushButton* b)
+{
+    new DefaultButton(page, b);
+    b->setDefault(true);
+}
+
+// Runs a handler's work; a data error is shown in the one error box and abandons the handler.
+template <typename F>
+void guarded(QWidget* owner, F f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        showDbError(e, owner);
+    }
+}
+
+} // namespace
 
 TfrmTongji::TfrmTongji(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmTongji");
     setWindowTitle(QStringLiteral("统计报表"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    pageTj = new QTabWidget(this);
+    pageTj->setObjectName("pageTj");
+    QFont bold = pageTj->tabBar()->font();
+    bold.setBold(true);
+    pageTj->tabBar()->setFont(bold);
+    lay->addWidget(pageTj);
+
+    QStyle* st = style();
+    pageTj->addTab(TabSheet1 = buildDayTab(), st->standardIcon(QStyle::SP_FileDialogDetailedView),
+                   QStringLiteral("日区间统计(&D)"));
+    pageTj->addTab(TabSheet2 = buildMonTab(), st->standardIcon(QStyle::SP_FileDialogContentsView),
+                   QStringLiteral("月区间统计(&M)"));
+    pageTj->addTab(TabSheet3 = buildYearTab(), st->standardIcon(QStyle::SP_FileDialogListView),
+                   QStringLiteral("年区间统计(&Y)"));
+    pageTj->addTab(TabSheet4 = buildSpTab(), st->standardIcon(QStyle::SP_FileDialogInfoView),
+                   QStringLiteral("商品统计(&G)"));
+    pageTj->addTab(TabSheet5 = buildPurgeTab(), st->standardIcon(QStyle::SP_TrashIcon),
+                   QStringLiteral("数据清除(&C)"));
+    TabSheet1->setObjectName("TabSheet1");
+    TabSheet2->setObjectName("TabSheet2");
+    TabSheet3->setObjectName("TabSheet3");
+    TabSheet4->setObjectName("TabSheet4");
+    TabSheet5->setObjectName("TabSheet5");
+    connect(pageTj, &QTabWidget::currentChanged, this, &TfrmTongji::pageTjChange);
+    resize(1000, 640);
+
+    guarded(this, [this] { FormCreate(); });
+}
+
+QWidget* TfrmTongji::buildDayTab()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    QHBoxLayout* row = nullptr;
+    v->addWidget(topPanel(page, &row));
+    row->addWidget(label(QStringLiteral("日期："), page, "Label1"));
+    row->addWidget(dtDayStart = datePicker(page, "dtDayStart"));
+    row->addWidget(label(QStringLiteral("至"), page, "Label2"));
+    row->addWidget(dtDayEnd = datePicker(page, "dtDayEnd"));
+    row->addWidget(label(QStringLiteral("操作员："), page, "Label3"));
+    row->addWidget(comDayCzy = dropList(page, "comDayCzy"));
+    row->addWidget(btnDayFind = button(QStringLiteral("查询(&F)"), page, "btnDayFind"));
+    row->addWidget(btnDayExcel = button(QStringLiteral("导出Excel(&E)"), page, "btnDayExcel"));
+    row->addStretch(1);
+
+    PageControl5 = innerTabs(page, "PageControl5");
+    chtDay = chartView(QStringLiteral("每日营业额统计"), PageControl5, "chtDay");
+    PageControl5->addTab(chtDay, QStringLiteral("每日营业额柱形图统计(&V)"));
+    mdlDay = new PagedListModel(
+        {QStringLiteral("流水号"), QStringLiteral("销售额（元）"), QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
+         QStringLiteral("操作员"), QStringLiteral("日期时间")},
+        dayOrdersRowsSql(), dayOrderRow, this);
+    lvwDay = makeListView(PageControl5, "lvwDay", mdlDay, {150, 110, 200, 150, 110, 180});
+    PageControl5->addTab(lvwDay, QStringLiteral("详细消费单(&T)"));
+    v->addWidget(PageControl5, 1);
+    v->addWidget(bottomPanel(page, "Label4", "lblDayShow", &lblDayShow));
+
+    mnuXfLeft = new QMenu(lvwDay);
+    mnuXfLeft->setObjectName("mnuXfLeft");
+    mnuDayDel = mnuXfLeft->addAction(QStringLiteral("删除(&D)"));
+    mnuDayDel->setObjectName("mnuDayDel");
+    lvwDay->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvwDay, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        mnuXfLeftPopup();
+        mnuXfLeft->popup(lvwDay->viewport()->mapToGlobal(at));
+    });
+    connect(mnuDayDel, &QAction::triggered, this, &TfrmTongji::mnuDayDelClick);
+
+    connect(btnDayFind, &QPushButton::clicked, this, &TfrmTongji::btnDayFindClick);
+    connect(btnDayExcel, &QPushButton::clicked, this, &TfrmTongji::btnDayExcelClick);
+    defaultButton(page, btnDayFind);
+    return page;
+}
+
+QWidget* TfrmTongji::buildMonTab()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    QHBoxLayout* row = nullptr;
+    v->addWidget(topPanel(page, &row));
+    auto month = [page](const char* name) {
+        auto* d = new QDateEdit(page);
+        d->setObjectName(name);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM"));
+        d->setCalendarPopup(false);
+        return d;
+    };
+    row->addWidget(label(QStringLiteral("月份："), page, "Label5"));
+    row->addWidget(dtMonStart = month("dtMonStart"));
+    row->addWidget(label(QStringLiteral("至"), page, "Label6"));
+    row->addWidget(dtMonEnd = month("dtMonEnd"));
+    row->addWidget(label(QStringLiteral("操作员："), page, "Label7"));
+    row->addWidget(comMonCzy = dropList(page, "comMonCzy"));
+    row->addWidget(btnMonFind = button(QStringLiteral("查询(&F)"), page, "btnMonFind"));
+    row->addWidget(btMonExcel = button(QStringLiteral("导出Excel(&E)"), page, "btMonExcel"));
+    row->addStretch(1);
+
+    PageControl3 = innerTabs(page, "PageControl3");
+    chtMon = chartView(QStringLiteral("月份统计"), PageControl3, "chtMon");
+    PageControl3->addTab(chtMon, QStringLiteral("柱形图显示(&V)"));
+    mdlMon = new RowListModel({QStringLiteral("月份"), QStringLiteral("销售额（元）")}, this);
+    lvwMon = makeListView(PageControl3, "lvwMon", mdlMon, {120, 150});
+    PageControl3->addTab(lvwMon, QStringLiteral("表格显示(&T)"));
+    v->addWidget(PageControl3, 1);
+    v->addWidget(bottomPanel(page, "Label8", "lblMonShow", &lblMonShow));
+
+    connect(btnMonFind, &QPushButton::clicked, this, &TfrmTongji::btnMonFindClick);
+    connect(btMonExcel, &QPushButton::clicked, this, &TfrmTongji::btMonExcelClick);
+    defaultButton(page, btnMonFind);
+    return page;
+}
+
+QWidget* TfrmTongji::buildYearTab()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    QHBoxLayout* row = nullptr;
+    v->addWidget(topPanel(page, &row));
+    row->addWidget(label(QStringLiteral("年份："), page, "Label9"));
+    row->addWidget(comYearStart = dropList(page, "comYearStart"));
+    row->addWidget(label(QStringLiteral("至"), page, "Label10"));
+    row->addWidget(comYearEnd = dropList(page, "comYearEnd"));
+    row->addWidget(label(QStringLiteral("操作员："), page, "Label11"));
+    row->addWidget(comYearCzy = dropList(page, "comYearCzy"));
+    row->addWidget(btnYearFind = button(QStringLiteral("查询(&F)"), page, "btnYearFind"));
+    row->addWidget(btnYearExcel = button(QStringLiteral("导出Excel(&E)"), page, "btnYearExcel"));
+    row->addStretch(1);
+
+    PageControl2 = innerTabs(page, "PageControl2");
+    chtYear = chartView(QStringLiteral("年份统计"), PageControl2, "chtYear");
+    PageControl2->addTab(chtYear, QStringLiteral("柱形图显示(&V)"));
+    mdlYear = new RowListModel({QStringLiteral("年份"), QStringLiteral("销售额（元）")}, this);
+    lvwYear = makeListView(PageControl2, "lvwYear", mdlYear, {120, 150});
+    PageControl2->addTab(lvwYear, QStringLiteral("表格显示(&T)"));
+    v->addWidget(PageControl2, 1);
+    v->addWidget(bottomPanel(page, "Label12", "lblYearShow", &lblYearShow));
+
+    connect(btnYearFind, &QPushButton::clicked, this, &TfrmTongji::btnYearFindClick);
+    connect(btnYearExcel, &QPushButton::clicked, this, &TfrmTongji::btnYearExcelClick);
+    defaultButton(page, btnYearFind);
+    return page;
+}
+
+QWidget* TfrmTongji::buildSpTab()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    QHBoxLayout* row = nullptr;
+    v->addWidget(topPanel(page, &row));
+    row->addWidget(label(QStringLiteral("日期："), page, "Label13"));
+    row->addWidget(dtSpStart = datePicker(page, "dtSpStart"));
+    row->addWidget(label(QStringLiteral("至"), page, "Label14"));
+    row->addWidget(dtSpEnd = datePicker(page, "dtSpEnd"));
+    row->addWidget(label(QStringLiteral("操作员："), page, "Label15"));
+    row->addWidget(comSpCzy = dropList(page, "comSpCzy"));
+    row->addWidget(label(QStringLiteral("类别："), page, "Label19"));
+    row->addWidget(comLb = dropList(page, "comLb"));
+    row->addWidget(btnSpFind = button(QStringLiteral("查询(&F)"), page, "btnSpFind"));
+    row->addWidget(btnSpExcel = button(QStringLiteral("导出Excel(&E)"), page, "btnSpExcel"));
+    row->addStretch(1);
+
+    PageControl4 = innerTabs(page, "PageControl4");
+    chtSp = chartView(QStringLiteral("商品统计"), PageControl4, "chtSp");
+    PageControl4->addTab(chtSp, QStringLiteral("销售额饼形图显示(&V)"));
+    mdlSp = new RowListModel({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("售出数量"),
+                              QStringLiteral("售出金额（元）"), QStringLiteral("进价（元）"), QStringLiteral("利润（元）")},
+                             this);
+    lvwSp = makeListView(PageControl4, "lvwSp", mdlSp, {120, 120, 110, 130, 130, 130});
+    PageControl4->addTab(lvwSp, QStringLiteral("表格显示(&T)"));
+    PageControl4->setCurrentIndex(1);
+    v->addWidget(PageControl4, 1);
+    QHBoxLayout* bottom = nullptr;
+    v->addWidget(bottomPanel(page, "Label16", "lblSpShow", &lblSpShow, &bottom));
+    bottom->addSpacing(40);
+    bottom->addWidget(lblLr1 = label(QStringLiteral("合计利润："), page, "lblLr1"));
+    bottom->addWidget(lblLr2 = label(yuanText(0), page, "lblLr2"));
+    QPalette pal = lblLr2->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    lblLr2->setPalette(pal);
+    lblLr2->setFont(lblSpShow->font());
+    bottom->addStretch(1);
+    lblLr1->hide();
+    lblLr2->hide();
+
+    connect(btnSpFind, &QPushButton::clicked, this, &TfrmTongji::btnSpFindClick);
+    connect(btnSpExcel, &QPushButton::clicked, this, &TfrmTongji::btnSpExcelClick);
+    defaultButton(page, btnSpFind);
+    return page;
+}
+
+QWidget* TfrmTongji::buildPurgeTab()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(24, 24, 24, 24);
+    v->setSpacing(24);
+    btnClYear = button(QStringLiteral("清除本年度之前的所有消费数据(&Y)"), page, "btnClYear");
+    auto* r1 = new QHBoxLayout;
+    r1->addWidget(btnClYear);
+    r1->addStretch(1);
+    v->addLayout(r1);
+    GroupBox1 = new QGroupBox(QStringLiteral("清除指定时间段的数据"), page);
+    GroupBox1->setObjectName("GroupBox1");
+    auto* g = new QHBoxLayout(GroupBox1);
+    auto stamp = [this](const char* name) {
+        auto* d = new QDateTimeEdit(GroupBox1);
+        d->setObjectName(name);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    g->addWidget(label(QStringLiteral("从"), GroupBox1, "Label17"));
+    g->addWidget(dtClStart = stamp("dtClStart"));
+    g->addWidget(label(QStringLiteral("至"), GroupBox1, "Label18"));
+    g->addWidget(dtClEnd = stamp("dtClEnd"));
+    g->addWidget(btnCl = button(QStringLiteral("立即清除(&L)"), GroupBox1, "btnCl"));
+    g->addStretch(1);
+    auto* r2 = new QHBoxLayout;
+    r2->addWidget(GroupBox1);
+    r2->addStretch(1);
+    v->addLayout(r2);
+    v->addStretch(1);
+    connect(btnClYear, &QPushButton::clicked, this, &TfrmTongji::btnClYearClick);
+    connect(btnCl, &QPushButton::clicked, this, &TfrmTongji::btnClClick);
+    return page;
+}
+
+void TfrmTongji::FormCreate()
+{
+    const QDate d = QDate::currentDate();
+    for (QDateEdit* p : {dtDayStart, dtMonStart, dtSpStart}) p->setDate(d);
+    dtDayEnd->setDate(dtDayStart->date());
+    dtMonEnd->setDate(dtMonStart->date());
+    dtSpEnd->setDate(dtSpStart->date());
+    const QDateTime now = QDateTime::currentDateTime();
+    dtClStart->setDateTime(now);
+    dtClEnd->setDateTime(dtClStart->dateTime());
+
+    const QList<QComboBox*> czy{comDayCzy, comMonCzy, comYearCzy, comSpCzy};
+    for (QComboBox* c : czy) {
+        c->clear();
+        c->addItem(kAll);
+    }
+    QStringList names;
+    {
+        QSqlQuery q = sqlExec(storeDb(), QStringLiteral("SELECT czyname FROM czy ORDER BY rowid"));
+        while (q.next()) names << q.value(0).toString();
+    }
+    for (QComboBox* c : czy) {
+        c->addItems(names);
+        c->setCurrentIndex(0);
+    }
+
+    QStringList years;
+    for (int y = 2000; y <= 2199; ++y) years << QString::number(y);
+    for (QComboBox* c : {comYearStart, comYearEnd}) {
+        c->clear();
+        c->addItems(years);
+        c->setCurrentIndex(c->findText(d.toString(QStringLiteral("yyyy"))));
+    }
+}
+
+void TfrmTongji::pageTjChange(int index)
+{
+    const bool goods = index == 3;
+    lblLr1->setVisible(goods);
+    lblLr2->setVisible(goods);
+    if (!goods) return;
+    guarded(this, [this] {
+        comLb->clear();
+        comLb->addItem(kAll);
+        QSqlQuery q = sqlExec(storeDb(), QStringLiteral("SELECT lbmc FROM splb ORDER BY rowid"));
+        while (q.next()) comLb->addItem(q.value(0).toString());
+        comLb->setCurrentIndex(0);
+    });
+}
+
+namespace {
+QString czyOf(const QComboBox* c) { return c->currentText() == kAll ? QString() : c->currentText(); }
+} // namespace
+
+void TfrmTongji::btnDayFindClick()
+{
+    const QDate start = dtDayStart->date(), end = dtDayEnd->date();
+    if (end < start) {
+        MsgWarn(QStringLiteral("起始日期不能大于结束日期！"), this);
+        return;
+    }
+    guarded(this, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        clearChart(chtDay->chart());
+        chtDay->chart()->setTitle(QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 到 ") + dateText(end)
+                                  + QStringLiteral(" 的统计（单位：元）"));
+        mdlDay->clear();
+        lblDayShow->setText(yuanText(0));
+        const QString czy = czyOf(comDayCzy);
+        mdlDay->setListing(dayOrdersListing(start, end, czy));
+        const PeriodStats s = dayStats(storeDb(), start, end, czy);
+        lblDayShow->setText(yuanText(s.total));
+        showBars(chtDay, chtDay->chart()->title(), s.bars);
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+void TfrmTongji::btnMonFindClick()
+{
+    const QDate start = dtMonStart->date(), end = dtMonEnd->date();
+    if (end < start) {
+        MsgWarn(QStringLiteral("起始月份不能大于结束月份！"), this);
+        return;
+    }
+    guarded(this, [&] {
+        mdlMon->clear();
+        lblMonShow->setText(yuanText(0));
+        const QString title = QStringLiteral("从 ") + start.toString(QStringLiteral("yyyy年MM月")) + QStringLiteral("到 ")
+            + end.toString(QStringLiteral("yyyy年MM月")) + QStringLiteral(" 的统计（单位：元）");
+        clearChart(chtMon->chart());
+        chtMon->chart()->setTitle(title);
+        const PeriodStats s = monthStats(storeDb(), start, end, czyOf(comMonCzy));
+        QVector<ListRow> rows;
+        for (const StatBar& b : s.bars) rows.append({{b.caption, numText(b.value)}, {b.label, b.value}});
+        mdlMon->setRows(rows);
+        showBars(chtMon, title, s.bars);
+        lblMonShow->setText(yuanText(s.total));
+    });
+}
+
+void TfrmTongji::btnYearFindClick()
+{
+    if (comYearStart->currentText().isEmpty() || comYearEnd->currentText().isEmpty()) {
+        MsgWarn(QStringLiteral("起始年份和结束年份不能为空！"), this);
+        return;
+    }
+    const int start = comYearStart->currentText().toInt(), end = comYearEnd->currentText().toInt();
+    if (end < start) {
+        MsgWarn(QStringLiteral("起始年份不能大于结束年份！"), this);
+        return;
+    }
+    guarded(this, [&] {
+        mdlYear->clear();
+        lblYearShow->setText(yuanText(0));
+        const QString title = QStringLiteral("从 %1年 到 %2年 的统计（单位：元）").arg(start).arg(end);
+        clearChart(chtYear->chart());
+        chtYear->chart()->setTitle(title);
+        const PeriodStats s = yearStats(storeDb(), start, end, czyOf(comYearCzy));
+        QVector<ListRow> rows;
+        for (const StatBar& b : s.bars) rows.append({{b.caption, numText(b.value)}, {b.label, b.value}});
+        mdlYear->setRows(rows);
+        showBars(chtYear, title, s.bars);
+        lblYearShow->setText(yuanText(s.total));
+    });
+}
+
+void TfrmTongji::btnSpFindClick()
+{
+    const QDate start = dtSpStart->date(), end = dtSpEnd->date();
+    if (end < start) {
+        MsgWarn(QStringLiteral("起始日期不能大于结束日期！"), this);
+        return;
+    }
+    guarded(this, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        mdlSp->clear();
+        lblSpShow->setText(yuanText(0));
+        lblLr2->setText(yuanText(0));
+        QChart* c = chtSp->chart();
+        clearChart(c);
+        c->setTitle(QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 至 ") + dateText(end)
+                    + QStringLiteral(" 的商品销售额统计（单位：元）"));
+        const QString lb = comLb->currentText() == kAll ? QString() : comLb->currentText();
+        const GoodsStats s = goodsStats(storeDb(), start, end, czyOf(comSpCzy), lb);
+
+        auto* pie = new QPieSeries;
+        QVector<ListRow> rows;
+        rows.reserve(s.rows.size());
+        double pieSum = 0;
+        for (const GoodsStat& g : s.rows)
+            if (g.exists) pieSum += std::max(0.0, g.zje);
+        const bool many = s.rows.size() > 24;
+        for (const GoodsStat& g : s.rows) {
+            ListRow r;
+            r.cells << g.id << g.name << numText(g.zsl) << numText(g.zje) << (g.exists ? numText(g.jj) : QString())
+                    << (g.exists ? g.profitText : QString());
+            r.values << g.id << g.name << g.zsl << g.zje << (g.exists ? QVariant(g.jj) : QVariant())
+                     << (g.exists ? QVariant(g.profit) : QVariant());
+            rows.append(r);
+            if (g.exists) {
+                QPieSlice* slice = pie->append(QStringLiteral("[") + g.id + QStringLiteral("|") + g.name + QStringLiteral("]"),
+                                               g.zje);
+                // Among many goods only the slices large enough to hold it carry their label.
+                slice->setLabelVisible(!many || (pieSum > 0 && g.zje / pieSum >= 0.015));
+            }
+        }
+        mdlSp->setRows(rows);
+        c->addSeries(pie);
+        c->legend()->setVisible(!many);
+        c->legend()->setAlignment(Qt::AlignRight);
+        lblSpShow->setText(yuanText(s.total));
+        lblLr2->setText(yuanText(s.profitTotal));
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+namespace {
+void exportList(QWidget* owner, const ListModel* m, const QString& title)
+{
+    if (m->rowCount() == 0) {
+        MsgWarn(QStringLiteral("没有任何数据！"), owner);
+        return;
+    }
+    ListViewToExcel(m, title, owner);
+}
+} // namespace
+
+void TfrmTongji::btnDayExcelClick()
+{
+    btnDayFindClick();
+    exportList(this, mdlDay,
+               dateText(dtDayStart->date()) + QStringLiteral("至") + dateText(dtDayEnd->date()) + QStringLiteral("的日区间统计"));
+}
+
+void TfrmTongji::btMonExcelClick()
+{
+    btnMonFindClick();
+    exportList(this, mdlMon,
+               dtMonStart->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("至")
+                   + dtMonEnd->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("的月区间统计"));
+}
+
+void TfrmTongji::btnYearExcelClick()
+{
+    btnYearFindClick();
+    exportList(this, mdlYear,
+               comYearStart->currentText() + QStringLiteral("年至") + comYearEnd->currentText()
+                   + QStringLiteral("年的年区间统计"));
+}
+
+void TfrmTongji::btnSpExcelClick()
+{
+    btnSpFindClick();
+    exportList(this, mdlSp,
+               dateText(dtSpStart->date()) + QStringLiteral("至") + dateText(dtSpEnd->date()) + QStringLiteral("的商品统计"));
+}
+
+void TfrmTongji::runPurge(const std::function<PurgeResult(const PurgeOptions&)>& work)
+{
+    guarded(this, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setEnabled(false);
+        PurgeOptions opt;
+        // The window keeps painting between the batches; the user's input waits.
+        opt.afterBatch = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        try {
+            work(opt);
+        } catch (...) {
+            setEnabled(true);
+            throw;
+        }
+        setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        MsgInfo(QStringLiteral("清除完毕！"), this);
+    });
+}
+
+void TfrmTongji::btnClYearClick()
+{
+    if (!MsgYesNo(QStringLiteral("您确实要清除本年度之前的所有消费数据吗？"), this, QStringLiteral("确认"))) return;
+    const QString firstDay = QDate(today().year(), 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
+    runPurge([&](const PurgeOptions& opt) { return purgeBefore(storeDb(), firstDay, opt); });
+}
+
+void TfrmTongji::btnClClick()
+{
+    const QDateTime start = dtClStart->dateTime(), end = dtClEnd->dateTime();
+    if (start > end) {
+        MsgWarn(QStringLiteral("起始时间不能大于结束时间！"), this);
+        return;
+    }
+    if (!MsgYesNo(QStringLiteral("您确实要清除指定时间段的数据吗？"), this, QStringLiteral("确认"))) return;
+    const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QString s = start.toString(fmt), e = end.toString(fmt);
+    runPurge([&](const PurgeOptions& opt) { return purgeRange(storeDb(), s, e, opt); });
+}
+
+void TfrmTongji::mnuXfLeftPopup()
+{
+    mnuDayDel->setEnabled(lvwDay->selectionModel()->hasSelection());
+}
+
+void TfrmTongji::mnuDayDelClick()
+{
+    const QModelIndexList sel = lvwDay->selectionModel()->selectedRows();
+    if (sel.isEmpty()) return;
+    if (!MsgYesNo(QStringLiteral("您确实要删除选中记录吗？"), this, QStringLiteral("删除确认"))) return;
+    const int row = sel.first().row();
+    const QString conid = mdlDay->text(row, 0);
+    guarded(this, [&] {
+        deleteOrder(storeDb(), conid);
+        mdlDay->removeRowAt(row);
+    });
 }
 
 } // namespace korva::desk

@@ -1,0 +1,295 @@
+#include "backoffice/stats/Tongji.h"
+#include "Numbers.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+namespace korva::desk {
+
+namespace {
+
+// "createtime >= :s AND createtime < :e" for the whole days of [start, end].
+struct Range {
+    QString cond;
+    Binds binds;
+};
+
+Range dayRange(const QDate& start, const QDate& end, const QString& czy)
+{
+    Range r;
+    r.cond = QStringLiteral("st = 1 AND createtime >= :s AND createtime < :e");
+    r.binds = {{":s", dateText(start)}, {":e", dateText(end.addDays(1))}};
+    if (!czy.isEmpty()) {
+        r.cond += QStringLiteral(" AND czy = :c");
+        r.binds.push_back({":c", czy});
+    }
+    return r;
+}
+
+// Sums of ssje grouped on the first `width` characters of the stamp, over [from, to).
+QHash<QString, double> groupedSums(const QSqlDatabase& db, int width, const QString& from, const QString& to,
+                                   const QString& czy)
+{
+    QString sql = QStringLiteral("SELECT substr(createtime, 1, %1) AS k, sum(ssje) FROM con "
+                                 "WHERE st = 1 AND createtime >= :s AND createtime < :e")
+                      .arg(width);
+    Binds b{{":s", from}, {":e", to}};
+    if (!czy.isEmpty()) {
+        sql += QStringLiteral(" AND czy = :c");
+        b.push_back({":c", czy});
+    }
+    sql += QStringLiteral(" GROUP BY k");
+    QHash<QString, double> out;
+    QSqlQuery q = sqlExec(db, sql, b);
+    while (q.next()) out.insert(q.value(0).toString(), q.value(1).toDouble());
+    return out;
+}
+
+QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+QString yearText(int y) { return QStringLiteral("%1").arg(y, 4, 10, QChar('0')); }
+
+} // namespace
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString stampText(const QString& createtime)
+{
+    if (createtime.size() == 19 && createtime.endsWith(QLatin1String(" 00:00:00"))) return createtime.left(10);
+    return createtime;
+}
+
+ListSql dayOrdersListing(const QDate& start, const QDate& end, const QString& czy)
+{
+    const Range r = dayRange(start, end, czy);
+    return {QStringLiteral("SELECT rowid FROM con WHERE ") + r.cond + QStringLiteral(" ORDER BY createtime DESC, rowid DESC"),
+            r.binds};
+}
+
+QString dayOrdersRowsSql()
+{
+    return QStringLiteral("SELECT rowid, conid, ssje, mberid, mbername, czy, createtime FROM con WHERE rowid IN (%1)");
+}
+
+ListRow dayOrderRow(const QSqlRecord& rec)
+{
+    ListRow r;
+    const double ssje = rec.value(2).toDouble();
+    r.cells << rec.value(1).toString() << numText(ssje) << rec.value(3).toString() << rec.value(4).toString()
+            << rec.value(5).toString() << stampText(rec.value(6).toString());
+    r.values << rec.value(1) << ssje << rec.value(3) << rec.value(4) << rec.value(5) << rec.value(6);
+    return r;
+}
+
+PeriodStats dayStats(const QSqlDatabase& db, const QDate& start, const QDate& end, const QString& czy)
+{
+    const Range r = dayRange(start, end, czy);
+    PeriodStats out;
+    QSqlQuery q = sqlExec(db,
+                          QStringLiteral("SELECT substr(createtime, 1, 10) AS d, sum(ssje) FROM con WHERE ") + r.cond
+                              + QStringLiteral(" GROUP BY d ORDER BY d"),
+                          r.binds);
+    while (q.next()) {
+        const QString d = q.value(0).toString();
+        const double v = q.value(1).toDouble();
+        out.bars.append({d, d, v});
+        out.total += v;
+    }
+    return out;
+}
+
+PeriodStats monthStats(const QSqlDatabase& db, const QDate& start, const QDate& end, const QString& czy)
+{
+    PeriodStats out;
+    const QDate first = firstOfMonth(start), last = firstOfMonth(end);
+    if (last < first) return out;
+    const QHash<QString, double> sums = groupedSums(db, 7, dateText(first), dateText(last.addMonths(1)), czy);
+    for (QDate m = first; m <= last; m = m.addMonths(1)) {
+        const double v = sums.value(m.toString(QStringLiteral("yyyy-MM")), 0.0);
+        out.bars.append({m.toString(QStringLiteral("yyyy年MM月")), m.toString(QStringLiteral("yyyy-MM")), v});
+        out.total += v;
+    }
+    return out;
+}
+
+PeriodStats monthStatsPerMonth(const QSqlDatabase& db, const QDate& start, const QDate& end, const QString& czy)
+{
+    PeriodStats out;
+    QString sql = QStringLiteral("SELECT ssje FROM con WHERE st = 1 AND substr(createtime, 1, 7) = :m");
+    if (!czy.isEmpty()) sql += QStringLiteral(" AND czy = :c");
+    QSqlQuery q = sqlPrepare(db, sql);
+    for (QDate m = firstOfMonth(start); m <= firstOfMonth(end); m = m.addMonths(1)) {
+        Binds b{{":m", m.toString(QStringLiteral("yyyy-MM"))}};
+        if (!czy.isEmpty()) b.push_back({":c", czy});
+        sqlRun(q, b);
+        double sum = 0;
+        while (q.next()) sum += q.value(0).toDouble();
+        q.finish();
+        out.bars.append({m.toString(QStringLiteral("yyyy年MM月")), m.toString(QStringLiteral("yyyy-MM")), sum});
+        out.total += sum;
+    }
+    return out;
+}
+
+PeriodStats yearStats(const QSqlDatabase& db, int start, int end, const QString& czy)
+{
+    PeriodStats out;
+    if (end < start) return out;
+    const QHash<QString, double> sums = groupedSums(db, 4, yearText(start) + "-01-01", yearText(end + 1) + "-01-01", czy);
+    for (int y = start; y <= end; ++y) {
+        const double v = sums.value(yearText(y), 0.0);
+        const QString t = QString::number(y) + QStringLiteral("年");
+        out.bars.append({t, t, v});
+        out.total += v;
+    }
+    return out;
+}
+
+GoodsStats goodsStats(const QSqlDatabase& db, const QDate& start, const QDate& end, const QString& czy,
+                      const QString& category)
+{
+    const Range r = dayRange(start, end, czy);
+    QString sql = QStringLiteral("SELECT g.id, g.zsl, g.zje, sp.rowid IS NOT NULL, sp.spmc, sp.splb, sp.jj FROM "
+                                 "(SELECT spid AS id, sum(sl) AS zsl, sum(je) AS zje FROM xiangxi WHERE ")
+        + r.cond + QStringLiteral(" GROUP BY spid) AS g LEFT JOIN sp ON sp.id = g.id");
+    Binds b = r.binds;
+    if (!category.isEmpty()) {
+        sql += QStringLiteral(" WHERE sp.splb = :lb");
+        b.push_back({":lb", category});
+    }
+    sql += QStringLiteral(" ORDER BY g.id");
+    GoodsStats out;
+    QSqlQuery q = sqlExec(db, sql, b);
+    while (q.next()) {
+        GoodsStat g;
+        g.id = q.value(0).toString();
+        g.zsl = q.value(1).toDouble();
+        g.zje = q.value(2).toDouble();
+        g.exists = q.value(3).toInt() != 0;
+        out.total += g.zje;
+        if (g.exists) {
+            g.name = q.value(4).toString();
+            g.category = q.value(5).toString();
+            g.jj = q.value(6).toDouble();
+            g.profit = g.zje - g.jj * g.zsl;
+            g.profitText = numText(g.profit);
+            // The total adds the profits as the list shows them.
+            out.profitTotal += toDouble(g.profitText).value_or(g.profit);
+        }
+        out.rows.append(g);
+    }
+    return out;
+}
+
+namespace {
+
+Binds withValue(Binds b, const QString& name, const QVariant& v)
+{
+    b.push_back({name, v});
+    return b;
+}
+
+void rest(const PurgeOptions& opt)
+{
+    if (opt.afterBatch) opt.afterBatch();
+    if (opt.pauseMsec > 0) QThread::msleep(opt.pauseMsec);
+}
+
+// Deletes the rows of `table` whose rowids are listed, in batches, each row only while `keep` holds.
+qint64 deleteRowids(const QSqlDatabase& db, const QString& table, const QString& keep, const Binds& binds,
+                    const QVector<qint64>& rowids, const PurgeOptions& opt)
+{
+    QSqlQuery del = sqlPrepare(db, QStringLiteral("DELETE FROM %1 WHERE rowid = :r AND %2").arg(table, keep));
+    qint64 n = 0;
+    const int batch = std::max(1, opt.batchOrders) * 5;
+    for (int i = 0; i < rowids.size();) {
+        Transaction tx(db);
+        for (int k = 0; k < batch && i < rowids.size(); ++k, ++i) {
+            sqlRun(del, withValue(binds, ":r", rowids[i]));
+            n += sqlChanged(del);
+        }
+        tx.commit();
+        rest(opt);
+    }
+    return n;
+}
+
+QVector<qint64> rowidsOf(const QSqlDatabase& db, const QString& sql, const Binds& binds)
+{
+    QVector<qint64> out;
+    QSqlQuery q = sqlExec(db, sql, binds);
+    while (q.next()) out.append(q.value(0).toLongLong());
+    return out;
+}
+
+// `cond` selects by createtime, with the bound values `binds`.
+PurgeResult purge(const QSqlDatabase& db, const QString& cond, const Binds& binds, const PurgeOptions& opt)
+{
+    PurgeResult r;
+    // 1. The orders of the range, oldest first, each with every line and return record of its
+    //    serial number whatever their own stamps: a batch never leaves half an order.
+    QSqlQuery pick = sqlPrepare(db, QStringLiteral("SELECT rowid, conid FROM con WHERE ") + cond
+                                        + QStringLiteral(" ORDER BY createtime LIMIT :n"));
+    QSqlQuery delLines = sqlPrepare(db, QStringLiteral("DELETE FROM xiangxi WHERE conid = :c"));
+    QSqlQuery delReturns = sqlPrepare(db, QStringLiteral("DELETE FROM thjl WHERE conid = :c"));
+    QSqlQuery delHead = sqlPrepare(db, QStringLiteral("DELETE FROM con WHERE rowid = :r"));
+    for (;;) {
+        Transaction tx(db);
+        sqlRun(pick, withValue(binds, ":n", std::max(1, opt.batchOrders)));
+        QVector<QPair<qint64, QString>> heads;
+        while (pick.next()) heads.append({pick.value(0).toLongLong(), pick.value(1).toString()});
+        pick.finish();
+        if (heads.isEmpty()) {
+            tx.commit();
+            break;
+        }
+        for (const auto& [rowid, conid] : heads) {
+            sqlRun(delLines, {{":c", conid}});
+            r.lines += sqlChanged(delLines);
+            sqlRun(delReturns, {{":c", conid}});
+            r.returns += sqlChanged(delReturns);
+            sqlRun(delHead, {{":r", rowid}});
+            r.orders += sqlChanged(delHead);
+        }
+        tx.commit();
+        rest(opt);
+    }
+    // 2. Return records of the range whose order lies outside it.
+    r.returns += deleteRowids(db, QStringLiteral("thjl"), cond, binds,
+                              rowidsOf(db, QStringLiteral("SELECT rowid FROM thjl WHERE ") + cond, binds), opt);
+    // 3. Lines of the range that have no order at all (left over from earlier damage); the lines
+    //    of an order outside the range stay with it.
+    const QString orphan =
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM con AS c WHERE c.conid = xiangxi.conid)");
+    r.lines += deleteRowids(db, QStringLiteral("xiangxi"), orphan, {},
+                            rowidsOf(db, QStringLiteral("SELECT rowid FROM xiangxi WHERE ") + cond + " AND " + orphan,
+                                     binds),
+                            opt);
+    return r;
+}
+
+} // namespace
+
+PurgeResult purgeBefore(const QSqlDatabase& db, const QString& before, const PurgeOptions& opt)
+{
+    return purge(db, QStringLiteral("createtime < :to"), {{":to", before}}, opt);
+}
+
+PurgeResult purgeRange(const QSqlDatabase& db, const QString& from, const QString& to, const PurgeOptions& opt)
+{
+    return purge(db, QStringLiteral("createtime >= :from AND createtime <= :to"), {{":from", from}, {":to", to}}, opt);
+}
+
+bool deleteOrder(const QSqlDatabase& db, const QString& conid)
+{
+    Transaction tx(db);
+    sqlExec(db, QStringLiteral("DELETE FROM xiangxi WHERE conid = :c"), {{":c", conid}});
+    QSqlQuery h = sqlExec(db, QStringLiteral("DELETE FROM con WHERE conid = :c"), {{":c", conid}});
+    const bool gone = sqlChanged(h) > 0;
+    tx.commit();
+    return gone;
+}
+
+} // namespace korva::desk

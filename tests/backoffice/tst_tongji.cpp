@@ -1,0 +1,678 @@
+// The statistics window on a fixed store of known orders: every tab's rows, totals, bars, pie
+// slices and titles; the refusals; purges that never split an order; the single-order delete;
+// a purge of a large range while a till sells.
+#include "StoreInvariants.h"
+#include "TestSupport.h"
+#include "backoffice/stats/Tongji.h"
+#include "backoffice/stats/UnitTongji.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+using namespace korva;
+using namespace korva::desk;
+using namespace korva::test;
+
+namespace {
+
+// Orders over two years: settled and held, three operators, a goods deleted since (D4), an order
+// at exactly midnight (L003), lines stamped apart from their head (L002's after it, L003's before).
+void buildFixedStore(const QSqlDatabase& db)
+{
+    sqlExec(db, "INSERT INTO czy (czyname, pwd, per) VALUES ('甲', '', '11111111111'), ('乙', '', '11111111111')");
+    sqlExec(db, "INSERT INTO splb (lbmc) VALUES ('饮料'), ('零食'), ('粮油')");
+    sqlExec(db, "INSERT INTO sp (id, spmc, splb, jj, sj) VALUES ('A1', '可乐', '饮料', 2, 3), "
+                "('B2', '薯片', '零食', 3.5, 5.5), ('C3', '大米', '粮油', 40, 49.9)");
+    struct Head { const char *conid, *czy, *at; double ssje; int st; const char *mberid, *mbername; };
+    const Head heads[] = {
+        {"L001", "甲", "2024-11-05 10:00:00", 11.5, 1, "", ""},
+        {"L002", "乙", "2024-12-31 23:59:59", 49.9, 1, "", ""},
+        {"L003", "甲", "2025-01-01 00:00:00", 8.5, 1, "M1", "张三"},
+        {"L004", "乙", "2025-01-15 12:30:00", 30, 0, "", ""},
+        {"L005", "甲", "2025-01-15 18:00:00", 18.2, 1, "", ""},
+        {"L006", "乙", "2025-03-10 09:00:00", 102.8, 1, "", ""},
+        {"L007", "Admin", "2025-03-10 20:15:00", 0.1, 1, "", ""},
+        {"L008", "Admin", "2025-03-10 21:00:00", 0.2, 1, "", ""},
+    };
+    for (const Head& h : heads)
+        sqlExec(db, "INSERT INTO con (conid, xjfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
+                    "VALUES (:c, :p, :m, :mn, :z, :t, :s, :s, :st)",
+                {{":c", h.conid}, {":p", h.st ? h.ssje : 0.0}, {":m", h.mberid}, {":mn", h.mbername}, {":z", h.czy},
+                 {":t", h.at}, {":s", h.ssje}, {":st", h.st}});
+    struct Line { const char *conid, *spid, *spmc; double sl, je; int st; const char *czy, *at; };
+    const Line lines[] = {
+        {"L001", "A1", "可乐", 2, 6.0, 1, "甲", "2024-11-05 10:00:00"},
+        {"L001", "B2", "薯片", 1, 5.5, 1, "甲", "2024-11-05 10:00:00"},
+        {"L002", "C3", "大米", 1, 49.9, 1, "乙", "2025-01-01 00:00:02"},
+        {"L003", "A1", "可乐", 3, 9.0, 1, "甲", "2024-12-31 23:50:00"},
+        {"L004", "A1", "可乐", 10, 30, 0, "乙", "2025-01-15 12:30:00"},
+        {"L005", "D4", "旧货", 2, 7.2, 1, "甲", "2025-01-15 18:00:00"},
+        {"L005", "B2", "薯片", 2, 11.0, 1, "甲", "2025-01-15 18:00:00"},
+        {"L006", "C3", "大米", 2, 99.8, 1, "乙", "2025-03-10 09:00:00"},
+        {"L006", "A1", "可乐", 1, 3.0, 1, "乙", "2025-03-10 09:00:00"},
+        {"L007", "B2", "薯片", 1, 0.1, 1, "Admin", "2025-03-10 20:15:00"},
+        {"L008", "B2", "薯片", 1, 0.2, 1, "Admin", "2025-03-10 21:00:00"},
+    };
+    for (const Line& l : lines)
+        sqlExec(db, "INSERT INTO xiangxi (conid, spid, spmc, dj, sl, je, st, czy, createtime) "
+                    "VALUES (:c, :g, :n, :d, :q, :j, :st, :z, :t)",
+                {{":c", l.conid}, {":g", l.spid}, {":n", l.spmc}, {":d", l.je / l.sl}, {":q", l.sl}, {":j", l.je},
+                 {":st", l.st}, {":z", l.czy}, {":t", l.at}});
+    // Return records: of L001 after its order's year, of L003 stamped before its order, of L006.
+    sqlExec(db, "INSERT INTO thjl (conid, spid, spmc, sl, je, czy, createtime) VALUES "
+                "('L001', 'A1', '可乐', 1, 3, '甲', '2025-01-02 09:00:00'), "
+                "('L003', 'A1', '可乐', 1, 3, '甲', '2024-12-31 23:55:00'), "
+                "('L006', 'A1', '可乐', 1, 3, '乙', '2025-03-11 10:00:00')");
+}
+
+QStringList column(const QSqlDatabase& db, const QString& sql)
+{
+    QStringList out;
+    QSqlQuery q = sqlExec(db, sql);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+// "cell|cell|..." per row of a list.
+QStringList rowsOf(const ListModel* m)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) out << m->rowAt(r).cells.join('|');
+    return out;
+}
+
+// "label=value" per bar of a chart, the value as the list would write it.
+QStringList barsOf(QChartView* v)
+{
+    QStringList out;
+    const auto series = v->chart()->series();
+    if (series.size() != 1) return {QStringLiteral("%1 series").arg(series.size())};
+    auto* bars = qobject_cast<QBarSeries*>(series.first());
+    if (!bars || bars->barSets().size() != 1) return {"not one bar set"};
+    QBarSet* set = bars->barSets().first();
+    if (set->color() != QColor(255, 0, 0)) out << "not red";
+    QStringList labels;
+    for (QAbstractAxis* a : v->chart()->axes(Qt::Horizontal))
+        if (auto* c = qobject_cast<QBarCategoryAxis*>(a)) labels = c->categories();
+    for (int i = 0; i < set->count(); ++i) out << labels.value(i) + "=" + numText(set->at(i));
+    return out;
+}
+
+QStringList slicesOf(QChartView* v)
+{
+    QStringList out;
+    const auto series = v->chart()->series();
+    if (series.size() != 1) return {QStringLiteral("%1 series").arg(series.size())};
+    auto* pie = qobject_cast<QPieSeries*>(series.first());
+    if (!pie) return {"not a pie"};
+    for (QPieSlice* s : pie->slices()) out << s->label() + "=" + numText(s->value());
+    return out;
+}
+
+QStringList problemsOfOrders(const QSqlDatabase& db)
+{
+    QStringList bad = column(db, "SELECT 'line without head: ' || conid FROM xiangxi "
+                                 "WHERE conid NOT IN (SELECT conid FROM con)");
+    bad += column(db, "SELECT 'head without lines: ' || conid FROM con WHERE conid NOT IN (SELECT conid FROM xiangxi)");
+    return bad;
+}
+
+void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+} // namespace
+
+class TestTongji : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void creation();
+    void dayRange_data();
+    void dayRange();
+    void months_data();
+    void months();
+    void years_data();
+    void years();
+    void goods_data();
+    void goods();
+    void refusals_data();
+    void refusals();
+    void enterRunsTheQuery();
+    void seriesReplaced();
+    void emptyExport();
+    void purgeBeforeThisYear();
+    void purgeRange_data();
+    void purgeRange();
+    void purgeAnsweredNo();
+    void deleteOneOrder();
+    void purgeRacingATill();
+
+private:
+    Store* store = nullptr;
+    ScriptedPrompter* prompts = nullptr;
+    TfrmTongji* w = nullptr;
+};
+
+void TestTongji::init()
+{
+    store = new Store;
+    buildFixedStore(store->db());
+    prompts = new ScriptedPrompter;
+    w = new TfrmTongji;
+    w->show();
+}
+
+void TestTongji::cleanup()
+{
+    delete w;
+    delete prompts;
+    delete store;
+}
+
+void TestTongji::creation()
+{
+    QCOMPARE(w->windowTitle(), QString("统计报表"));
+    QStringList tabs;
+    for (int i = 0; i < w->pageTj->count(); ++i) tabs << w->pageTj->tabText(i);
+    QCOMPARE(tabs, QStringList({"日区间统计(&D)", "月区间统计(&M)", "年区间统计(&Y)", "商品统计(&G)", "数据清除(&C)"}));
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* d : {w->dtDayStart, w->dtDayEnd, w->dtMonStart, w->dtMonEnd, w->dtSpStart, w->dtSpEnd})
+        QCOMPARE(d->date(), today);
+    QCOMPARE(w->dtClStart->dateTime(), w->dtClEnd->dateTime());
+    for (QComboBox* c : {w->comDayCzy, w->comMonCzy, w->comYearCzy, w->comSpCzy}) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        QCOMPARE(items, QStringList({"不限", "Admin", "甲", "乙"}));
+        QCOMPARE(c->currentIndex(), 0);
+    }
+    QCOMPARE(w->comYearStart->count(), 200);
+    QCOMPARE(w->comYearStart->itemText(0), QString("2000"));
+    QCOMPARE(w->comYearEnd->itemText(199), QString("2199"));
+    QCOMPARE(w->comYearStart->currentText(), QString::number(today.year()));
+    for (QLabel* l : {w->lblDayShow, w->lblMonShow, w->lblYearShow, w->lblSpShow}) QCOMPARE(l->text(), QString("0.00元"));
+    QCOMPARE(w->chtDay->chart()->title(), QString("每日营业额统计"));
+    QCOMPARE(w->chtSp->chart()->title(), QString("商品统计"));
+    QVERIFY(w->chtMon->chart()->series().isEmpty());
+    QCOMPARE(w->PageControl4->currentIndex(), 1);
+    QCOMPARE(w->PageControl5->currentIndex(), 0);
+
+    // The goods tab shows the profit and fills the categories; the others hide the profit.
+    QVERIFY(!w->lblLr1->isVisible());
+    w->pageTj->setCurrentIndex(3);
+    QVERIFY(w->lblLr1->isVisible() && w->lblLr2->isVisible());
+    QCOMPARE(w->lblLr2->text(), QString("0.00元"));
+    QStringList lb;
+    for (int i = 0; i < w->comLb->count(); ++i) lb << w->comLb->itemText(i);
+    QCOMPARE(lb, QStringList({"不限", "饮料", "零食", "粮油"}));
+    w->comLb->setCurrentIndex(2);
+    w->pageTj->setCurrentIndex(0);
+    QVERIFY(!w->lblLr2->isVisible());
+    w->pageTj->setCurrentIndex(3);
+    QCOMPARE(w->comLb->currentText(), QString("不限"));
+}
+
+void TestTongji::dayRange_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("czy");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QStringList>("bars");
+
+    QTest::newRow("midnight order in the next range only")
+        << QDate(2025, 1, 1) << QDate(2025, 1, 15) << "不限"
+        << QStringList{"L005|18.2|||甲|2025-01-15 18:00:00", "L003|8.5|M1|张三|甲|2025-01-01"} << "26.70元"
+        << QStringList{"2025-01-01=8.5", "2025-01-15=18.2"};
+    QTest::newRow("the day before it ends at midnight")
+        << QDate(2024, 12, 31) << QDate(2024, 12, 31) << "不限" << QStringList{"L002|49.9|||乙|2024-12-31 23:59:59"}
+        << "49.90元" << QStringList{"2024-12-31=49.9"};
+    QTest::newRow("one operator, cents added")
+        << QDate(2025, 3, 10) << QDate(2025, 3, 10) << "Admin"
+        << QStringList{"L008|0.2|||Admin|2025-03-10 21:00:00", "L007|0.1|||Admin|2025-03-10 20:15:00"} << "0.30元"
+        << QStringList{"2025-03-10=0.3"};
+    QTest::newRow("held order left out")
+        << QDate(2025, 1, 15) << QDate(2025, 1, 15) << "乙" << QStringList{} << "0.00元" << QStringList{};
+    QTest::newRow("two years") << QDate(2024, 1, 1) << QDate(2025, 12, 31) << "不限"
+                               << QStringList{"L008|0.2|||Admin|2025-03-10 21:00:00",
+                                              "L007|0.1|||Admin|2025-03-10 20:15:00",
+                                              "L006|102.8|||乙|2025-03-10 09:00:00",
+                                              "L005|18.2|||甲|2025-01-15 18:00:00", "L003|8.5|M1|张三|甲|2025-01-01",
+                                              "L002|49.9|||乙|2024-12-31 23:59:59",
+                                              "L001|11.5|||甲|2024-11-05 10:00:00"}
+                               << "191.20元"
+                               << QStringList{"2024-11-05=11.5", "2024-12-31=49.9", "2025-01-01=8.5", "2025-01-15=18.2",
+                                              "2025-03-10=103.1"};
+}
+
+void TestTongji::dayRange()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, czy);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    QFETCH(QStringList, bars);
+    w->dtDayStart->setDate(start);
+    w->dtDayEnd->setDate(end);
+    w->comDayCzy->setCurrentText(czy);
+    click(w->btnDayFind);
+    QCOMPARE(rowsOf(w->mdlDay), rows);
+    QCOMPARE(w->lblDayShow->text(), total);
+    QCOMPARE(barsOf(w->chtDay), bars);
+    QCOMPARE(w->chtDay->chart()->title(),
+             "从 " + start.toString("yyyy-MM-dd") + " 到 " + end.toString("yyyy-MM-dd") + " 的统计（单位：元）");
+    QVERIFY(prompts->shown.isEmpty());
+}
+
+void TestTongji::months_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("czy");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("total");
+
+    QTest::newRow("all, a month without sales")
+        << QDate(2024, 11, 20) << QDate(2025, 3, 5) << "不限"
+        << QStringList{"2024年11月|11.5", "2024年12月|49.9", "2025年01月|26.7", "2025年02月|0", "2025年03月|103.1"}
+        << "191.20元";
+    QTest::newRow("one operator")
+        << QDate(2024, 11, 1) << QDate(2025, 3, 31) << "甲"
+        << QStringList{"2024年11月|11.5", "2024年12月|0", "2025年01月|26.7", "2025年02月|0", "2025年03月|0"} << "38.20元";
+    QTest::newRow("same month, end day after start day")
+        << QDate(2025, 1, 2) << QDate(2025, 1, 31) << "不限" << QStringList{"2025年01月|26.7"} << "26.70元";
+    QTest::newRow("month without any order") << QDate(2023, 6, 1) << QDate(2023, 6, 1) << "不限"
+                                             << QStringList{"2023年06月|0"} << "0.00元";
+}
+
+void TestTongji::months()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, czy);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    w->dtMonStart->setDate(start);
+    w->dtMonEnd->setDate(end);
+    w->comMonCzy->setCurrentText(czy);
+    click(w->btnMonFind);
+    QCOMPARE(rowsOf(w->mdlMon), rows);
+    QCOMPARE(w->lblMonShow->text(), total);
+    QStringList bars;
+    for (QString r : rows) {
+        const QStringList p = r.split('|');
+        bars << QString(p[0]).replace("年", "-").remove("月") + "=" + p[1];
+    }
+    QCOMPARE(barsOf(w->chtMon), bars);
+    QCOMPARE(w->chtMon->chart()->title(),
+             "从 " + start.toString("yyyy年MM月") + "到 " + end.toString("yyyy年MM月") + " 的统计（单位：元）");
+    // The grouped query agrees with one scan per month.
+    const PeriodStats slow = monthStatsPerMonth(store->db(), start, end, czy == "不限" ? QString() : czy);
+    QCOMPARE(yuanText(slow.total), total);
+}
+
+void TestTongji::years_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("czy");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("both years") << "2024" << "2025" << "不限" << QStringList{"2024年|61.4", "2025年|129.8"} << "191.20元";
+    QTest::newRow("one operator, empty years")
+        << "2023" << "2026" << "乙" << QStringList{"2023年|0", "2024年|49.9", "2025年|102.8", "2026年|0"} << "152.70元";
+    QTest::newRow("one year") << "2025" << "2025" << "Admin" << QStringList{"2025年|0.3"} << "0.30元";
+}
+
+void TestTongji::years()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, czy);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    w->comYearStart->setCurrentText(start);
+    w->comYearEnd->setCurrentText(end);
+    w->comYearCzy->setCurrentText(czy);
+    click(w->btnYearFind);
+    QCOMPARE(rowsOf(w->mdlYear), rows);
+    QCOMPARE(w->lblYearShow->text(), total);
+    QStringList bars;
+    for (const QString& r : rows) bars << r.split('|')[0] + "=" + r.split('|')[1];
+    QCOMPARE(barsOf(w->chtYear), bars);
+    QCOMPARE(w->chtYear->chart()->title(), "从 " + start + "年 到 " + end + "年 的统计（单位：元）");
+}
+
+void TestTongji::goods_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("czy");
+    QTest::addColumn<QString>("lb");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("slices");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("profit");
+
+    QTest::newRow("all goods, one deleted since")
+        << QDate(2025, 1, 1) << QDate(2025, 3, 10) << "不限" << "不限"
+        << QStringList{"A1|可乐|1|3|2|1", "B2|薯片|4|11.3|3.5|-2.7", "C3|大米|3|149.7|40|29.7", "D4||2|7.2||"}
+        << QStringList{"[A1|可乐]=3", "[B2|薯片]=11.3", "[C3|大米]=149.7"} << "171.20元" << "28.00元";
+    QTest::newRow("one category") << QDate(2025, 1, 1) << QDate(2025, 3, 10) << "不限" << "零食"
+                                  << QStringList{"B2|薯片|4|11.3|3.5|-2.7"} << QStringList{"[B2|薯片]=11.3"}
+                                  << "11.30元" << "-2.70元";
+    QTest::newRow("one operator") << QDate(2025, 1, 1) << QDate(2025, 3, 10) << "乙" << "不限"
+                                  << QStringList{"A1|可乐|1|3|2|1", "C3|大米|3|149.7|40|29.7"}
+                                  << QStringList{"[A1|可乐]=3", "[C3|大米]=149.7"} << "152.70元" << "30.70元";
+    QTest::newRow("lines by their own stamp") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << "不限" << "不限"
+                                              << QStringList{"A1|可乐|3|9|2|3"} << QStringList{"[A1|可乐]=9"}
+                                              << "9.00元" << "3.00元";
+}
+
+void TestTongji::goods()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, czy);
+    QFETCH(QString, lb);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, slices);
+    QFETCH(QString, total);
+    QFETCH(QString, profit);
+    w->pageTj->setCurrentIndex(3);
+    w->dtSpStart->setDate(start);
+    w->dtSpEnd->setDate(end);
+    w->comSpCzy->setCurrentText(czy);
+    w->comLb->setCurrentText(lb);
+    click(w->btnSpFind);
+    QCOMPARE(rowsOf(w->mdlSp), rows);
+    QCOMPARE(slicesOf(w->chtSp), slices);
+    QCOMPARE(w->lblSpShow->text(), total);
+    QCOMPARE(w->lblLr2->text(), profit);
+    QCOMPARE(w->chtSp->chart()->title(), "从 " + start.toString("yyyy-MM-dd") + " 至 " + end.toString("yyyy-MM-dd")
+                                             + " 的商品销售额统计（单位：元）");
+}
+
+void TestTongji::refusals_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("day") << 0 << "起始日期不能大于结束日期！";
+    QTest::newRow("month") << 1 << "起始月份不能大于结束月份！";
+    QTest::newRow("year empty") << 2 << "起始年份和结束年份不能为空！";
+    QTest::newRow("year") << 3 << "起始年份不能大于结束年份！";
+    QTest::newRow("goods") << 4 << "起始日期不能大于结束日期！";
+    QTest::newRow("purge range") << 5 << "起始时间不能大于结束时间！";
+}
+
+void TestTongji::refusals()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, text);
+    // What the previous query showed stays.
+    w->dtDayStart->setDate(QDate(2025, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 1, 15));
+    click(w->btnDayFind);
+    const QStringList before = rowsOf(w->mdlDay);
+    const int orders = store->value("SELECT count(*) FROM con").toInt();
+    switch (tab) {
+    case 0:
+        w->dtDayStart->setDate(QDate(2025, 1, 16));
+        click(w->btnDayFind);
+        break;
+    case 1: // same month, the start day after the end day
+        w->dtMonStart->setDate(QDate(2025, 3, 20));
+        w->dtMonEnd->setDate(QDate(2025, 3, 5));
+        click(w->btnMonFind);
+        break;
+    case 2:
+        w->comYearStart->setCurrentIndex(-1);
+        click(w->btnYearFind);
+        break;
+    case 3:
+        w->comYearStart->setCurrentText("2025");
+        w->comYearEnd->setCurrentText("2024");
+        click(w->btnYearFind);
+        break;
+    case 4:
+        w->dtSpStart->setDate(QDate(2025, 1, 2));
+        w->dtSpEnd->setDate(QDate(2025, 1, 1));
+        click(w->btnSpFind);
+        break;
+    case 5:
+        w->dtClStart->setDateTime(QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1)));
+        w->dtClEnd->setDateTime(QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)));
+        click(w->btnCl);
+        break;
+    }
+    QCOMPARE(prompts->texts(), QStringList{text});
+    QCOMPARE(prompts->shown.first().caption, QString("提示"));
+    QCOMPARE(prompts->shown.first().icon, MsgIcon::Warn);
+    QCOMPARE(rowsOf(w->mdlDay), before);
+    QCOMPARE(store->value("SELECT count(*) FROM con").toInt(), orders);
+}
+
+void TestTongji::enterRunsTheQuery()
+{
+    w->dtMonStart->setDate(QDate(2025, 1, 1));
+    w->dtMonEnd->setDate(QDate(2025, 2, 1));
+    w->pageTj->setCurrentIndex(1);
+    w->dtMonEnd->setFocus();
+    QTest::keyClick(w->dtMonEnd, Qt::Key_Return);
+    QCOMPARE(rowsOf(w->mdlMon), QStringList({"2025年01月|26.7", "2025年02月|0"}));
+}
+
+void TestTongji::seriesReplaced()
+{
+    w->dtDayStart->setDate(QDate(2024, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 12, 31));
+    click(w->btnDayFind);
+    QPointer<QAbstractSeries> first = w->chtDay->chart()->series().value(0);
+    QVERIFY(first);
+    w->dtDayStart->setDate(QDate(2025, 3, 10));
+    click(w->btnDayFind);
+    QVERIFY(!first); // the old series is gone, not just hidden
+    QCOMPARE(barsOf(w->chtDay), QStringList({"2025-03-10=103.1"}));
+    QCOMPARE(w->chtDay->chart()->axes().size(), 2);
+}
+
+void TestTongji::emptyExport()
+{
+    // Each export reruns its query first: a range without orders has nothing to export.
+    w->dtDayStart->setDate(QDate(2024, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 12, 31));
+    click(w->btnDayFind);
+    QCOMPARE(w->mdlDay->rowCount(), 7);
+    w->dtDayStart->setDate(QDate(2023, 1, 1));
+    w->dtDayEnd->setDate(QDate(2023, 1, 31));
+    click(w->btnDayExcel);
+    QCOMPARE(prompts->texts(), QStringList({"没有任何数据！"}));
+    QCOMPARE(w->mdlDay->rowCount(), 0);
+    prompts->clear();
+    w->pageTj->setCurrentIndex(3);
+    w->dtSpStart->setDate(QDate(2023, 1, 1));
+    w->dtSpEnd->setDate(QDate(2023, 1, 1));
+    click(w->btnSpExcel);
+    QCOMPARE(prompts->texts(), QStringList({"没有任何数据！"}));
+}
+
+void TestTongji::purgeBeforeThisYear()
+{
+    w->today = [] { return QDate(2025, 6, 1); };
+    prompts->answers = {true};
+    click(w->btnClYear);
+    QCOMPARE(prompts->texts(), QStringList({"您确实要清除本年度之前的所有消费数据吗？", "清除完毕！"}));
+    QCOMPARE(prompts->shown.first().caption, QString("确认"));
+    QCOMPARE(prompts->shown.last().icon, MsgIcon::Info);
+    const QSqlDatabase db = store->db();
+    // L001 and L002 go with all their lines (L002's line stamped after the year) and L001's
+    // return record of the new year; L003 keeps its line stamped in the old year.
+    QCOMPARE(column(db, "SELECT conid FROM con ORDER BY conid"),
+             QStringList({"L003", "L004", "L005", "L006", "L007", "L008"}));
+    QCOMPARE(column(db, "SELECT DISTINCT conid FROM xiangxi ORDER BY conid"),
+             QStringList({"L003", "L004", "L005", "L006", "L007", "L008"}));
+    QCOMPARE(store->value("SELECT count(*) FROM xiangxi").toInt(), 8);
+    QCOMPARE(column(db, "SELECT conid FROM thjl ORDER BY conid"), QStringList({"L006"}));
+    QCOMPARE(problemsOfOrders(db), QStringList());
+}
+
+void TestTongji::purgeRange_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("returns");
+    QTest::newRow("held and settled, both ends included")
+        << QDateTime(QDate(2025, 1, 15), QTime(12, 30)) << QDateTime(QDate(2025, 3, 10), QTime(9, 0))
+        << QStringList{"L001", "L002", "L003", "L007", "L008"} << QStringList{"L001", "L003"};
+    QTest::newRow("one moment") << QDateTime(QDate(2025, 3, 10), QTime(20, 15)) << QDateTime(QDate(2025, 3, 10), QTime(20, 15))
+                                << QStringList{"L001", "L002", "L003", "L004", "L005", "L006", "L008"}
+                                << QStringList{"L001", "L003", "L006"};
+    QTest::newRow("a return record alone")
+        << QDateTime(QDate(2024, 12, 31), QTime(23, 51)) << QDateTime(QDate(2024, 12, 31), QTime(23, 56))
+        << QStringList{"L001", "L002", "L003", "L004", "L005", "L006", "L007", "L008"} << QStringList{"L001", "L006"};
+}
+
+void TestTongji::purgeRange()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, returns);
+    w->pageTj->setCurrentIndex(4);
+    w->dtClStart->setDateTime(from);
+    w->dtClEnd->setDateTime(to);
+    prompts->answers = {true};
+    click(w->btnCl);
+    QCOMPARE(prompts->texts(), QStringList({"您确实要清除指定时间段的数据吗？", "清除完毕！"}));
+    const QSqlDatabase db = store->db();
+    QCOMPARE(column(db, "SELECT conid FROM con ORDER BY conid"), left);
+    QCOMPARE(column(db, "SELECT conid FROM thjl ORDER BY conid"), returns);
+    QCOMPARE(problemsOfOrders(db), QStringList());
+}
+
+void TestTongji::purgeAnsweredNo()
+{
+    w->today = [] { return QDate(2030, 1, 1); };
+    prompts->answers = {false, false};
+    click(w->btnClYear);
+    w->dtClStart->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    w->dtClEnd->setDateTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+    click(w->btnCl);
+    QCOMPARE(prompts->texts(), QStringList({"您确实要清除本年度之前的所有消费数据吗？", "您确实要清除指定时间段的数据吗？"}));
+    QCOMPARE(store->value("SELECT count(*) FROM con").toInt(), 8);
+    QCOMPARE(store->value("SELECT count(*) FROM xiangxi").toInt(), 11);
+    QCOMPARE(store->value("SELECT count(*) FROM thjl").toInt(), 3);
+}
+
+void TestTongji::deleteOneOrder()
+{
+    w->dtDayStart->setDate(QDate(2025, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 1, 15));
+    click(w->btnDayFind);
+    w->PageControl5->setCurrentIndex(1);
+    w->mnuXfLeftPopup();
+    QVERIFY(!w->mnuDayDel->isEnabled()); // nothing selected yet
+    w->lvwDay->setCurrentIndex(w->mdlDay->index(0, 0));
+    w->mnuXfLeftPopup();
+    QVERIFY(w->mnuDayDel->isEnabled());
+
+    prompts->answers = {false};
+    w->mnuDayDel->trigger();
+    QCOMPARE(store->value("SELECT count(*) FROM con WHERE conid = 'L005'").toInt(), 1);
+    prompts->answers = {true};
+    w->mnuDayDel->trigger();
+    QCOMPARE(prompts->texts(), QStringList({"您确实要删除选中记录吗？", "您确实要删除选中记录吗？"}));
+    QCOMPARE(prompts->shown.first().caption, QString("删除确认"));
+    QCOMPARE(store->value("SELECT count(*) FROM con WHERE conid = 'L005'").toInt(), 0);
+    QCOMPARE(store->value("SELECT count(*) FROM xiangxi WHERE conid = 'L005'").toInt(), 0);
+    QCOMPARE(rowsOf(w->mdlDay), QStringList({"L003|8.5|M1|张三|甲|2025-01-01"}));
+    QCOMPARE(w->lblDayShow->text(), QString("26.70元")); // until the next query
+    QCOMPARE(problemsOfOrders(store->db()), QStringList());
+}
+
+// A purge of many old orders while a till sells through its own logic units in another process:
+// the till sees no error, and the store holds together afterwards.
+void TestTongji::purgeRacingATill()
+{
+    const QSqlDatabase db = store->db();
+    sqlExec(db, "DELETE FROM con");
+    sqlExec(db, "DELETE FROM xiangxi");
+    sqlExec(db, "DELETE FROM thjl");
+    sqlExec(db, "DELETE FROM sp");
+    seedShop(db, 1e7, 1e7, 1e7);
+    // Old orders of goods no longer sold (not in sp), so that they touch no stock count.
+    const int oldOrders = 20000;
+    {
+        Transaction tx(db);
+        QSqlQuery head = sqlPrepare(db, "INSERT INTO con (conid, xjfk, czy, createtime, ysje, ssje, st) "
+                                        "VALUES (:c, :s, '老收银员', :t, :s, :s, 1)");
+        QSqlQuery line = sqlPrepare(db, "INSERT INTO xiangxi (conid, spid, spmc, dj, sl, je, st, czy, createtime) "
+                                        "VALUES (:c, :g, '旧货', 1.5, 1, 1.5, 1, '老收银员', :t)");
+        for (int i = 0; i < oldOrders; ++i) {
+            const QString conid = QStringLiteral("H%1").arg(i, 6, 10, QChar('0'));
+            const QString at = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(i * 600).toString("yyyy-MM-dd HH:mm:ss");
+            const int n = 1 + i % 5;
+            sqlRun(head, {{":c", conid}, {":s", 1.5 * n}, {":t", at}});
+            for (int k = 0; k < n; ++k) sqlRun(line, {{":c", conid}, {":g", QStringLiteral("OLD%1").arg(k)}, {":t", at}});
+        }
+        tx.commit();
+    }
+    const Opening open = Opening::of(db);
+
+    QProcess till;
+    till.setProcessChannelMode(QProcess::SeparateChannels);
+    till.start(QStringLiteral(TILL_WORKER), {"sell", store->dir(), "4242", "2000", "收银员A"});
+    QVERIFY(till.waitForStarted());
+    QByteArray out;
+    while (!out.contains("SOLD ") && till.state() == QProcess::Running) {
+        till.waitForReadyRead(1000);
+        out += till.readAllStandardOutput();
+    }
+    QVERIFY(till.state() == QProcess::Running);
+
+    w->today = [] { return QDate(2021, 5, 1); };
+    prompts->answers = {true};
+    click(w->btnClYear);
+    const bool tillStillSelling = till.state() == QProcess::Running;
+    if (till.state() != QProcess::NotRunning) QVERIFY(till.waitForFinished(120000));
+    out += till.readAllStandardOutput();
+    QCOMPARE(till.exitCode(), 0);
+    QCOMPARE(prompts->texts(), QStringList({"您确实要清除本年度之前的所有消费数据吗？", "清除完毕！"}));
+
+    QStringList shown;
+    int sold = 0;
+    for (const QByteArray& l : out.split('\n')) {
+        if (l.startsWith("SHOWN ")) shown << QString::fromUtf8(l.mid(6));
+        if (l.startsWith("SOLD ")) ++sold;
+    }
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    QVERIFY(out.contains("DONE "));
+    QCOMPARE(store->value("SELECT count(*) FROM con WHERE createtime < '2021-01-01'").toInt(), 0);
+    QCOMPARE(store->value("SELECT count(*) FROM xiangxi WHERE conid LIKE 'H%'").toInt(), 0);
+    QVERIFY(store->value("SELECT count(*) FROM con").toInt() > 0);
+    const QStringList bad = storeProblems(db, open);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
+    qInfo("purged %d old orders while a till settled %d; the till was %s when the purge ended", oldOrders, sold,
+          tillStillSelling ? "still selling" : "done");
+}
+
+QTEST_MAIN(TestTongji)
+#include "tst_tongji.moc"
