@@ -76,6 +76,8 @@ private Q_SLOTS:
     void buttons_data();
     void buttons();
     void hiddenWindowsOutOfReach();
+    void lowStockFirst_data();
+    void lowStockFirst();
     void closing();
     void aboutKeys_data();
     void aboutKeys();
@@ -271,6 +273,39 @@ void TestFrame::hiddenWindowsOutOfReach()
         QVERIFY(!w->isVisible());
         QVERIFY(!f.subWindowOf(w)->isVisible());
     }
+}
+
+void TestFrame::lowStockFirst_data()
+{
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("goods below a positive threshold") << "5" << true;
+    QTest::newRow("threshold 0") << "0" << false;
+}
+
+// At the first showing the low-stock list comes modally before the goods window, when it has rows.
+void TestFrame::lowStockFirst()
+{
+    QFETCH(QString, threshold);
+    QFETCH(bool, shown);
+    test::Store s;
+    s.exec("update sysinfo set keyvalue = :v where infokey = 'txsl'", {{":v", threshold}});
+    s.exec("insert into sp (id, spmc, kc) values ('L1', '快没货了', 1)");
+    CzyName = "Admin";
+    test::ScriptedPrompter p;
+    QString operatorDuringList = "unset";
+    TfrmMain f;
+    p.dialogs << [&](QDialog* d) {
+        QVERIFY(qobject_cast<TfrmKctx*>(d));
+        operatorDuringList = f.stPanel[1]->text();
+        d->reject();
+    };
+    f.start();
+    QCOMPARE(p.dialogTitles.size(), shown ? 1 : 0);
+    if (shown) QVERIFY(operatorDuringList.isEmpty()); // the rest of the first showing came after it
+    QCOMPARE(activeWindow(f), QString("frmSpgl"));
+    QCOMPARE(f.stPanel[1]->text(), QStringLiteral("当前操作员：Admin"));
+    QVERIFY(p.shown.isEmpty());
 }
 
 // A working window closed by the user is only minimized and comes back with its button; the frame
