@@ -1,6 +1,7 @@
 // The back office's start-up and frame: the login, the working windows made at start, the six
 // module buttons with and without each right, and windows that stay out of reach without theirs.
 #include "Password.h"
+#include "Readability.h"
 #include "Rights.h"
 #include "Style.h"
 #include "TestSupport.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void aboutKeys_data();
     void aboutKeys();
     void aboutLinks();
+    void readable();
 
 private:
     QTemporaryDir m_runtime;
@@ -397,6 +399,22 @@ void TestFrame::aboutLinks()
     const QString html = QString::fromUtf8(page.readAll());
     for (const QString& part : {QStringLiteral("收银端"), QStringLiteral("后台管理"), QStringLiteral("结账"), QStringLiteral("备份")})
         QVERIFY2(html.contains(part), qPrintable(part));
+}
+
+// Every text of the frame and of the about window reads.
+void TestFrame::readable()
+{
+    test::Store s;
+    CzyName = "Admin";
+    test::ScriptedPrompter p;
+    TfrmMain f;
+    p.dialogs << [](QDialog* d) { d->reject(); };
+    f.start();
+    // The frame's own banner, buttons and status bar; each working window is checked by its own tests.
+    for (QMdiSubWindow* sub : f.mdi->subWindowList()) sub->hide();
+    test::expectReadable(&f);
+    TfrmAbout about;
+    test::expectReadable(&about);
 }
 
 QTEST_MAIN(TestFrame)
