@@ -24,11 +24,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 using namespace korva;
 using namespace korva::desk;
@@ -73,6 +75,7 @@ class TestFrame : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void startUp();
+    void guardPerProgram();
     void loginLeft();
     void buttons_data();
     void buttons();
@@ -84,16 +87,15 @@ private Q_SLOTS:
     void aboutKeys();
     void aboutLinks();
     void readable();
-
-private:
-    QTemporaryDir m_runtime;
 };
 
 void TestFrame::initTestCase()
 {
     // The single-instance guard lives in the runtime folder: one of our own, so a running back
     // office or another test never meets this one.
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    // (Made before the guard's own record of its lock, so it is removed after that lock is let go.)
+    static QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     setAppKind(AppKind::Desk);
 }
 
@@ -160,6 +162,35 @@ void TestFrame::startUp()
     f->stPanel[2]->clear();
     f->Timer1Timer();
     QVERIFY(!f->stPanel[2]->text().isEmpty());
+}
+
+// One back office at a time, beside a till: the guard is per program.
+void TestFrame::guardPerProgram()
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    auto start = [&](QProcess& p, const QString& program, const QStringList& args) {
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForReadyRead(30000));
+    };
+    const QString self = QCoreApplication::applicationFilePath();
+    QProcess first, second, till;
+    start(first, self, {"hold-desk-guard"});
+    QCOMPARE(first.readAllStandardOutput().trimmed(), QByteArray("HELD"));
+    start(second, self, {"hold-desk-guard"});
+    QCOMPARE(QString::fromUtf8(second.readAllStandardOutput().trimmed()), QStringLiteral("REFUSED 请不要重复运行后台管理！|提示"));
+    QVERIFY(second.waitForFinished());
+    const QString guardHelper = QCoreApplication::applicationDirPath() + "/guard_helper"; // a till's login
+    QVERIFY2(QFile::exists(guardHelper), "guard_helper is built beside the tests");
+    start(till, guardHelper, {});
+    QCOMPARE(till.readAllStandardOutput().trimmed(), QByteArray("HELD"));
+    for (QProcess* p : {&first, &till}) {
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished());
+    }
 }
 
 // Esc does not leave the back office's login; its exit button does, and no window is made.
@@ -417,5 +448,30 @@ void TestFrame::readable()
     test::expectReadable(&about);
 }
 
-QTEST_MAIN(TestFrame)
+// "hold-desk-guard": runs the login's creation as a second back office would and says what the
+// guard answered ("HELD", then waits for its standard input to close; or the refusal it showed).
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "hold-desk-guard") == 0) {
+        setAppKind(AppKind::Desk);
+        QTemporaryDir dir;
+        setAppDir(dir.path());
+        test::ScriptedPrompter prompts;
+        TfrmLogin login;
+        if (!login.guardPassed()) {
+            for (const auto& s : prompts.shown)
+                std::printf("REFUSED %s|%s\n", s.text.toUtf8().constData(), s.caption.toUtf8().constData());
+            return 3;
+        }
+        std::printf("HELD\n");
+        std::fflush(stdout);
+        std::getchar();
+        return 0;
+    }
+    TestFrame tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_frame.moc"
