@@ -344,7 +344,7 @@ void TestConfDesk::backupWhileSelling()
     QProcess till;
     till.start(tillWorker(), {"sell", s.dir(), "7", "100000", QStringLiteral("收银员A")});
     QVERIFY(till.waitForStarted());
-    while (sqlValue(s.db(), "SELECT count(*) FROM con").toInt() < 20) QTest::qWait(20);
+    QTRY_VERIFY_WITH_TIMEOUT(sqlValue(s.db(), "SELECT count(*) FROM con").toInt() >= 20, 60000);
 
     test::ScriptedPrompter p;
     TfrmConf w;
