@@ -195,7 +195,7 @@ private Q_SLOTS:
             auto* b = qobject_cast<TfrmSpll*>(d);
             b->listLb->setCurrentRow(0);   // every category
             b->listLbClick();
-            QVERIFY(b->lvwTb->topLevelItemCount() > 0);
+            QVERIFY(b->lvwTb->model()->rowCount() > 0);
         });
         s.press(Qt::Key_F7);
         s.lookAtNextDialog([](QDialog* d) {
