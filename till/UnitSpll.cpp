@@ -37,6 +37,7 @@ TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
     lvwTb = makeListView(this, "lvwTb", spModel, GoodsList::widths(GoodsColumns::Till));
     lvwTb->header()->setSectionsClickable(false);
     lvwTb->header()->setStretchLastSection(false);
+    GoodsList::fitColumns(lvwTb, GoodsColumns::Till);
 
     Label3 = makeTillLabel(QStringLiteral("提示：双击商品自动增加到销售列表。"), this, "Label3");
     btnClose = makeTillButton(QStringLiteral("关闭(ESC)"), this, "btnClose");
