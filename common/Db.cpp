@@ -9,12 +9,15 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <sys/vfs.h>
+
 namespace korva {
 
 QString ConnStr;
 
 namespace {
 QString g_appDir;
+std::optional<qint64> g_fsTypeForTests;
 QHash<QString, int> g_txDepth;
 
 QString withSlash(QString d)
@@ -39,6 +42,32 @@ void setAppDir(const QString& dir)
 
 QString confPath() { return appDir() + kConfFile; }
 
+QString networkFileSystemOfType(qint64 fsType)
+{
+    switch (static_cast<quint32>(fsType)) {
+    case 0x6969: return QStringLiteral("NFS");
+    case 0x517B: return QStringLiteral("SMB");
+    case 0xFF534D42: return QStringLiteral("CIFS");
+    case 0xFE534D42: return QStringLiteral("SMB2");
+    case 0x564C: return QStringLiteral("NCP");
+    case 0x5346414F: return QStringLiteral("AFS");
+    case 0x6B414653: return QStringLiteral("AFS");
+    case 0x73757245: return QStringLiteral("Coda");
+    case 0x00C36400: return QStringLiteral("Ceph");
+    default: return {};
+    }
+}
+
+void setFileSystemTypeForTests(std::optional<qint64> fsType) { g_fsTypeForTests = fsType; }
+
+QString networkFileSystemName(const QString& path)
+{
+    if (g_fsTypeForTests) return networkFileSystemOfType(*g_fsTypeForTests);
+    struct statfs st {};
+    if (statfs(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return networkFileSystemOfType(static_cast<qint64>(st.f_type));
+}
+
 QSqlDatabase openDb(const QString& connName, const QString& path)
 {
     if (QSqlDatabase::contains(connName)) {
@@ -52,6 +81,12 @@ QSqlDatabase openDb(const QString& connName, const QString& path)
     if (!fi.exists()) {
         throw DbError(QStringLiteral("找不到数据库文件“%1”，请检查文件夹：%2")
                           .arg(fi.fileName(), QDir::toNativeSeparators(fi.absolutePath())));
+    }
+    const QString netFs = networkFileSystemName(fi.absoluteFilePath());
+    if (!netFs.isEmpty()) {
+        throw DbError(QStringLiteral("数据库文件“%1”位于网络文件系统（%2）上，不能在这里使用：多台电脑同时打开网络上的数据库文件会损坏数据。"
+                                     "请把数据库文件放在运行本程序的电脑的本地磁盘上。")
+                          .arg(QDir::toNativeSeparators(fi.absoluteFilePath()), netFs));
     }
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connName);
     // mode=rw: SQLite must never create the file itself.

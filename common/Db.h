@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -38,6 +39,15 @@ QSqlDatabase confDb();
 QSqlDatabase openDb(const QString& connName, const QString& path);
 void closeDb(const QString& connName);
 void closeAllDbs();
+
+// The network file system that holds the file ("NFS", "SMB/CIFS", ...), or "" for a local one.
+// A store on a network share is refused when it is opened: in WAL mode every program that opens
+// the file must run on the machine that holds it, so tills on other machines would corrupt it.
+QString networkFileSystemName(const QString& path);
+// The name of a statfs file-system type when it is a network one, else "".
+QString networkFileSystemOfType(qint64 fsType);
+// Tests: take this file-system type for every file instead of asking the system (nullopt: ask).
+void setFileSystemTypeForTests(std::optional<qint64> fsType);
 
 using Binds = std::vector<std::pair<QString, QVariant>>;
 

@@ -28,6 +28,7 @@ CREATE TABLE sp (
 );
 CREATE INDEX sp_spmc ON sp(spmc);
 CREATE INDEX sp_splb ON sp(splb);
+CREATE INDEX sp_kc ON sp(kc);
 CREATE TABLE splb (
   lbmc TEXT NOT NULL COLLATE NOCASE UNIQUE
 );

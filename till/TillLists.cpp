@@ -25,8 +25,6 @@ QTreeWidget* rowList(QWidget* parent, const char* name)
 QTreeWidget* makePickList(QWidget* parent, const char* name, const QStringList& captions)
 {
     QTreeWidget* v = rowList(parent, name);
-    v->setStyleSheet(QStringLiteral("QTreeWidget { background: black; color: white; }"
-                                    "QHeaderView::section { background: #222; color: white; }"));
     v->setHeaderLabels(captions);
     return v;
 }
@@ -37,10 +35,6 @@ QTreeWidget* makeReportList(QWidget* parent, const char* name, const QStringList
     v->setItemsExpandable(false);
     v->setUniformRowHeights(true);
     v->header()->setStretchLastSection(false);
-    v->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: black; color: white; }"
-        "QTreeWidget::item:selected { background: #1d4f91; color: white; }"
-        "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
     v->setColumnCount(int(captions.size()));
     v->setHeaderLabels(captions);
     for (int c = 0; c < widths.size(); ++c) v->header()->resizeSection(c, widths[c]);

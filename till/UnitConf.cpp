@@ -35,8 +35,6 @@ QComboBox* choice(QWidget* parent, const char* name)
     c->setObjectName(name);
     c->setEditable(false);
     c->setMinimumWidth(180);
-    c->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; }"
-                                    "QComboBox:disabled { background: #555; color: #aaa; }"));
     return c;
 }
 
@@ -49,12 +47,9 @@ TfrmConf::TfrmConf(QWidget* parent) : QDialog(parent)
     setObjectName("frmConf");
     setWindowTitle(QStringLiteral("系统设置"));
     applyTillLook(this);
-    const QString groupStyle = QStringLiteral("QGroupBox { color: white; border: 1px solid #666; margin-top: 10px; }"
-                                              "QGroupBox::title { subcontrol-origin: margin; left: 8px; }");
 
     grpJbsz = new QGroupBox(QStringLiteral("基本设置"), this);
     grpJbsz->setObjectName("grpJbsz");
-    grpJbsz->setStyleSheet(groupStyle);
     chkYl = tick(QStringLiteral("允许使用银联结账(F2)"), grpJbsz, "chkYl");
     chkGx = tick(QStringLiteral("启用顾客显示屏(F3)"), grpJbsz, "chkGx");
     Label4 = makeTillLabel(QStringLiteral("顾客显示屏端口(F4)："), grpJbsz, "Label4");
@@ -71,15 +66,11 @@ TfrmConf::TfrmConf(QWidget* parent) : QDialog(parent)
 
     grpDysz = new QGroupBox(QStringLiteral("小票打印设置"), this);
     grpDysz->setObjectName("grpDysz");
-    grpDysz->setStyleSheet(groupStyle);
     chkPrint = tick(QStringLiteral("启用小票打印(F6)"), grpDysz, "chkPrint");
     Label1 = makeTillLabel(QStringLiteral("打 印 机(F7)："), grpDysz, "Label1");
     comPrinter = choice(grpDysz, "comPrinter");
     Label2 = makeTillLabel(QStringLiteral("打印份数(F8)："), grpDysz, "Label2");
-    editDyfs = new QLineEdit(grpDysz);
-    editDyfs->setObjectName("editDyfs");
-    editDyfs->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"
-                                           "QLineEdit:disabled { background: #555; color: #aaa; }"));
+    editDyfs = makeTillEdit(grpDysz, "editDyfs");
     Label3 = makeTillLabel(QStringLiteral("下 边 距(F9)："), grpDysz, "Label3");
     comXbj = choice(grpDysz, "comXbj");
     {

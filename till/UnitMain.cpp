@@ -102,11 +102,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         lblMberID = makeTillText(QStringLiteral("无"), panTop, "lblMberID", true);
         row->addWidget(lblMberID);
         outer->addLayout(row);
-        auto* line = new QFrame(panTop);
-        line->setObjectName("shpLineTop");
-        line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: white;"));
-        outer->addWidget(line);
+        outer->addWidget(makeTillRule(panTop, "shpLineTop"));
     }
     root->addWidget(panTop);
 
@@ -148,10 +144,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     lvwSp->header()->setStretchLastSection(false);
     lvwSp->header()->setSectionsMovable(false);
     lvwSp->setFont(songFont(16));
-    lvwSp->setStyleSheet(QStringLiteral(
-        "QTreeView { background: black; color: white; alternate-background-color: #111; }"
-        "QTreeView::item:selected { background: #1d4f91; color: white; }"
-        "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
     const int widths[] = {180, 300, 110, 80, 90, 110, 110};
     for (int c = 0; c < SaleListModel::ColumnCount; ++c) lvwSp->header()->resizeSection(c, widths[c]);
     middle->addWidget(lvwSp, 1);
@@ -211,7 +203,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     auto* bar = statusBar();
     bar->setObjectName("stBar");
     bar->setSizeGripEnabled(false);
-    bar->setStyleSheet(QStringLiteral("QStatusBar { background: black; } QStatusBar::item { border: none; }"));
     const int panelWidths[] = {150, 180, 150};
     for (int i = 0; i < 3; ++i) {
         stBarPanels[i] = makeTillText(QString(), bar, nullptr, false, 13);

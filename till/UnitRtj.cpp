@@ -63,13 +63,11 @@ TfrmRtj::TfrmRtj(QWidget* parent) : QDialog(parent)
     dtDay->setObjectName("dtDay");
     dtDay->setCalendarPopup(true);
     dtDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtDay->setStyleSheet(QStringLiteral("QDateEdit { background: white; color: black; }"));
     Label2 = makeTillLabel(QStringLiteral("操作员(F3)："), this, "Label2");
     comCzy = new QComboBox(this);
     comCzy->setObjectName("comCzy");
     comCzy->setEditable(false);
     comCzy->setMinimumWidth(140);
-    comCzy->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; }"));
     Label4 = makeTillLabel(QStringLiteral("提示：按下相对应的快捷键后再按F4键可显示候选项。"), this, "Label4");
 
     pageTj = new QTabWidget(this);
@@ -90,10 +88,7 @@ TfrmRtj::TfrmRtj(QWidget* parent) : QDialog(parent)
     pageTj->addTab(tabSp, QStringLiteral("商品销售报表(F9)"));
     pageTj->setCurrentIndex(0);
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName("Shape1");
-    Shape1->setFixedHeight(1);
-    Shape1->setStyleSheet(QStringLiteral("border-top: 1px dashed gray;"));
+    Shape1 = makeTillRule(this, "Shape1", true);
 
     Label3 = makeTillLabel(QStringLiteral("本日销售额："), this, "Label3");
     lblXse = valueLabel(this, "lblXse");

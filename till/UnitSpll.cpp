@@ -1,79 +1,23 @@
 #include "UnitSpll.h"
 #include "DialogKeys.h"
+#include "GoodsList.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Style.h"
-#include "TillLists.h"
 #include "UnitMain.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace korva {
-
-namespace {
-
-const char* const kSpllSelect =
-    "SELECT id, spmc, huohao, splb, sj, hyj, kc, guige, booldz, booljf, ps FROM sp";
-
-QList<SpllRow> readRows(QSqlQuery q)
-{
-    QList<SpllRow> rows;
-    while (q.next()) {
-        SpllRow r;
-        r.id = q.value(0).toString();
-        r.spmc = q.value(1).toString();
-        r.huohao = q.value(2).toString();
-        r.splb = q.value(3).toString();
-        r.sj = q.value(4).toDouble();
-        r.hyj = q.value(5).toDouble();
-        r.kc = q.value(6).toDouble();
-        r.guige = q.value(7).toString();
-        r.booldz = q.value(8).toInt() != 0;
-        r.booljf = q.value(9).toInt() != 0;
-        r.ps = q.value(10).isNull() ? QString() : q.value(10).toString();
-        rows.append(r);
-    }
-    return rows;
-}
-
-} // namespace
-
-QStringList SpllRow::cells() const
-{
-    const QString yes = QStringLiteral("是"), no = QStringLiteral("否");
-    return {id, spmc, huohao, splb, numText(sj) + QStringLiteral("元"), numText(hyj) + QStringLiteral("元"),
-            numText(kc), guige, booldz ? yes : no, booljf ? yes : no, ps};
-}
-
-QStringList spllCategories(const QSqlDatabase& db)
-{
-    QStringList out;
-    QSqlQuery q = sqlExec(db, "SELECT lbmc FROM splb ORDER BY rowid");
-    while (q.next()) out << q.value(0).toString();
-    return out;
-}
-
-QList<SpllRow> spllByCategory(const QSqlDatabase& db, const QString& category)
-{
-    if (category == kAllCategories) return readRows(sqlExec(db, QString(kSpllSelect) + " ORDER BY rowid"));
-    return readRows(sqlExec(db, QString(kSpllSelect) + " WHERE splb = :c ORDER BY rowid", {{":c", category}}));
-}
-
-QList<SpllRow> spllSearch(const QSqlDatabase& db, const QString& t)
-{
-    return readRows(sqlExec(db,
-                            QString(kSpllSelect) +
-                                " WHERE id = :t OR spmc LIKE '%' || :p || '%' ESCAPE '\\' ORDER BY rowid",
-                            {{":t", t}, {":p", likeEscaped(t)}}));
-}
 
 TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
 {
@@ -89,10 +33,14 @@ TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
     editSp = makeTillEdit(this, "editSp");
     editSp->installEventFilter(this);
 
-    lvwTb = makeReportList(this, "lvwTb",
-                           {"商品编号", "商品名称", "商品货号", "商品类别", "售价", "会员价", "库存", "规格",
-                            "是否打折", "是否积分", "备注信息"},
-                           {100, 100, 80, 80, 80, 80, 70, 70, 80, 80, 120});
+    spModel = new GoodsList(GoodsColumns::Till, this);
+    lvwTb = makeListView(this, "lvwTb", spModel, GoodsList::widths(GoodsColumns::Till));
+    lvwTb->header()->setSectionsClickable(false);
+    lvwTb->header()->setStretchLastSection(false);
+    lvwTb->setStyleSheet(QStringLiteral(
+        "QTreeView { background: black; color: white; }"
+        "QTreeView::item:selected { background: #1d4f91; color: white; }"
+        "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
 
     Label3 = makeTillLabel(QStringLiteral("提示：双击商品自动增加到销售列表。"), this, "Label3");
     btnClose = makeTillButton(QStringLiteral("关闭(ESC)"), this, "btnClose");
@@ -121,7 +69,7 @@ TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
 
     connect(listLb, &QListWidget::itemClicked, this, [this] { listLbClick(); });
     connect(editSp, &QLineEdit::textChanged, this, [this] { editSpChange(); });
-    connect(lvwTb, &QTreeWidget::itemDoubleClicked, this, [this] { lvwTbDblClick(); });
+    connect(lvwTb, &QTreeView::doubleClicked, this, [this] { lvwTbDblClick(); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmSpll::btnCloseClick);
     new DialogKeys(this, [this](QObject*, QKeyEvent* ke) {
         FormShortCut(ke->key(), ke->modifiers());
@@ -135,31 +83,29 @@ void TfrmSpll::FormCreate()
 {
     listLb->addItem(kAllCategories);
     try {
-        listLb->addItems(spllCategories(storeDb()));
+        listLb->addItems(goodsCategories(storeDb()));
     } catch (const DbError& e) {
         showDbError(e, this);
     }
 }
 
-void TfrmSpll::ShowList(const QList<SpllRow>& rows)
+void TfrmSpll::ShowList(const ListSql& listing)
 {
-    lvwTb->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const SpllRow& r : rows) items << new QTreeWidgetItem(r.cells());
-    lvwTb->addTopLevelItems(items);
+    spModel->clear();
+    try {
+        spModel->setListing(listing);
+    } catch (const DbError& e) {
+        showDbError(e, this);
+    }
 }
 
 void TfrmSpll::listLbClick()
 {
     QListWidgetItem* item = listLb->currentItem();
     if (!item || !item->isSelected()) return;
-    lvwTb->clear();
-    try {
-        ShowList(spllByCategory(storeDb(), item->text()));
-    } catch (const DbError& e) {
-        showDbError(e, this);
-    }
+    // The first entry stands for every goods, whatever a real category may be called.
+    const int row = listLb->row(item);
+    ShowList(row == 0 ? goodsAllListing() : goodsOfCategoryListing(item->text()));
 }
 
 void TfrmSpll::editSpChange()
@@ -171,20 +117,17 @@ void TfrmSpll::editSpChange()
         return;
     }
     if (t.isEmpty()) return;
-    lvwTb->clear();
-    try {
-        ShowList(spllSearch(storeDb(), t));
-    } catch (const DbError& e) {
-        showDbError(e, this);
-    }
+    ShowList(goodsTillSearchListing(t));
 }
 
 void TfrmSpll::lvwTbDblClick()
 {
-    QTreeWidgetItem* item = lvwTb->currentItem();
-    if (!item || !item->isSelected()) return;
+    const QModelIndexList sel = lvwTb->selectionModel()->selectedRows();
+    if (sel.isEmpty()) return;
+    const QString id = spModel->spid(sel.first().row());
+    if (id.isEmpty()) return; // deleted since the list was read
     // The sale screen enters the goods once this window has closed (TfrmMain::btnSpllClick).
-    m_chosen = item->text(0);
+    m_chosen = id;
     btnCloseClick();
 }
 

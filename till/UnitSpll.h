@@ -2,6 +2,7 @@
 // The goods browser: categories, live search, and a double-click that enters the goods into the
 // sale through the sale screen's own entry routine.
 #include "Db.h"
+#include "ListModel.h"
 
 #include <QDialog>
 #include <QList>
@@ -11,27 +12,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace korva {
 
-// One goods row as the browser shows it.
-struct SpllRow {
-    QString id, spmc, huohao, splb;
-    double sj = 0, hyj = 0, kc = 0;
-    QString guige;
-    bool booldz = false, booljf = false;
-    QString ps;
-    // The eleven cells of the goods list.
-    QStringList cells() const;
-};
-
-// Category names, in stored order.
-QStringList spllCategories(const QSqlDatabase& db);
-// Goods of one category; the category "所有类别" lists every goods.
-QList<SpllRow> spllByCategory(const QSqlDatabase& db, const QString& category);
-// Goods whose number equals t or whose name contains t (t taken literally).
-QList<SpllRow> spllSearch(const QSqlDatabase& db, const QString& t);
+class GoodsList;
 
 inline const QString kAllCategories = QStringLiteral("所有类别");
 
@@ -44,7 +29,8 @@ public:
     QListWidget* listLb;
     QLabel* Label2;
     QLineEdit* editSp;
-    QTreeWidget* lvwTb;
+    QTreeView* lvwTb;
+    GoodsList* spModel; // the goods found, read page by page as the list scrolls
     QLabel* Label3;
     QPushButton* btnClose;
 
@@ -52,7 +38,7 @@ public:
     QString chosenId() const { return m_chosen; }
 
     void FormCreate();
-    void ShowList(const QList<SpllRow>& rows);
+    void ShowList(const ListSql& listing);
     bool FormShortCut(int key, Qt::KeyboardModifiers mods);
 
 public Q_SLOTS:

@@ -25,11 +25,7 @@ namespace {
 
 QLineEdit* whiteEdit(QWidget* parent, const char* name)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"
-                                    "QLineEdit:disabled { background: #ccc; color: #555; }"));
-    return e;
+    return makeTillEdit(parent, name);
 }
 
 } // namespace

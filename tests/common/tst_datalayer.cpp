@@ -218,6 +218,44 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath("sydb.hdb")));
     }
 
+    void networkFileSystems_data()
+    {
+        QTest::addColumn<qint64>("fsType");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ext4") << qint64(0xEF53) << "";
+        QTest::newRow("tmpfs") << qint64(0x01021994) << "";
+        QTest::newRow("btrfs") << qint64(0x9123683E) << "";
+        QTest::newRow("nfs") << qint64(0x6969) << "NFS";
+        QTest::newRow("smb") << qint64(0x517B) << "SMB";
+        QTest::newRow("cifs") << qint64(0xFF534D42) << "CIFS";
+        QTest::newRow("smb2") << qint64(0xFE534D42) << "SMB2";
+    }
+    void networkFileSystems()
+    {
+        QFETCH(qint64, fsType);
+        QFETCH(QString, name);
+        QCOMPARE(networkFileSystemOfType(fsType), name);
+    }
+
+    void storeOnNetworkShareIsRefused()
+    {
+        Store store;
+        closeAllDbs();
+        setFileSystemTypeForTests(0x6969);
+        QString text;
+        try {
+            storeDb();
+        } catch (const DbError& e) {
+            text = e.text();
+        }
+        setFileSystemTypeForTests(std::nullopt);
+        QVERIFY2(text.contains("网络文件系统（NFS）"), qPrintable(text));
+        QVERIFY(text.contains("sydb.hdb"));
+        QVERIFY(!QSqlDatabase::contains("store"));
+        // The same file on a local disk opens.
+        QCOMPARE(store.value("SELECT count(*) FROM sysinfo WHERE infokey = 'lsh'").toInt(), 1);
+    }
+
     void walAndBusyTimeout()
     {
         Store store;

@@ -10,7 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
+#include "ListModel.h"
 
 using namespace korva;
 using korva::test::ScriptedPrompter;
@@ -18,17 +19,21 @@ using korva::test::Store;
 
 namespace {
 
-QStringList column(QTreeWidget* v, int c)
+ListModel* modelOf(QTreeView* v) { return qobject_cast<ListModel*>(v->model()); }
+
+int rowCount(QTreeView* v) { return v->model()->rowCount(); }
+
+QStringList column(QTreeView* v, int c)
 {
     QStringList out;
-    for (int i = 0; i < v->topLevelItemCount(); ++i) out << v->topLevelItem(i)->text(c);
+    for (int i = 0; i < rowCount(v); ++i) out << modelOf(v)->text(i, c);
     return out;
 }
 
-QStringList rowTexts(QTreeWidget* v, int row)
+QStringList rowTexts(QTreeView* v, int row)
 {
     QStringList out;
-    for (int c = 0; c < v->columnCount(); ++c) out << v->topLevelItem(row)->text(c);
+    for (int c = 0; c < v->model()->columnCount(); ++c) out << v->model()->index(row, c).data().toString();
     return out;
 }
 
@@ -38,9 +43,9 @@ void clickItem(QListWidget* l, int row)
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-void doubleClickRow(QTreeWidget* v, int row)
+void doubleClickRow(QTreeView* v, int row)
 {
-    const QRect r = v->visualItemRect(v->topLevelItem(row));
+    const QRect r = v->visualRect(v->model()->index(row, 0));
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
 }
@@ -71,9 +76,10 @@ private Q_SLOTS:
         for (int i = 0; i < w.listLb->count(); ++i) cats << w.listLb->item(i)->text();
         QCOMPARE(cats, (QStringList{"所有类别", "饮料", "零食", "粮油", "日用品", "生鲜"}));
         QVERIFY(w.listLb->selectedItems().isEmpty());
-        QCOMPARE(w.lvwTb->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(w.lvwTb), 0);
         QStringList headers;
-        for (int c = 0; c < w.lvwTb->columnCount(); ++c) headers << w.lvwTb->headerItem()->text(c);
+        for (int c = 0; c < w.lvwTb->model()->columnCount(); ++c)
+            headers << w.lvwTb->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, (QStringList{"商品编号", "商品名称", "商品货号", "商品类别", "售价", "会员价", "库存",
                                        "规格", "是否打折", "是否积分", "备注信息"}));
         QCOMPARE((QStringList{w.Label1->text(), w.Label2->text(), w.Label3->text(), w.btnClose->text()}),
@@ -89,7 +95,7 @@ private Q_SLOTS:
                                                     "400g", "否", "否", ""}));
         // A goods without a category shows only under all categories.
         clickItem(w.listLb, 0);
-        QCOMPARE(w.lvwTb->topLevelItemCount(), 32);
+        QCOMPARE(rowCount(w.lvwTb), 32);
         QCOMPARE(rowTexts(w.lvwTb, 31),
                  (QStringList{"777", "散称糖果", "X1", "", "12.35元", "0元", "2.75", "按斤", "否", "是", ""}));
         QVERIFY(prompts.shown.isEmpty());
@@ -122,7 +128,7 @@ private Q_SLOTS:
         w.editSp->setText("0%");
         QCOMPARE(column(w.lvwTb, 0), (QStringList{"100"}));
         w.editSp->setText("_");
-        QCOMPARE(w.lvwTb->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(w.lvwTb), 0);
         w.editSp->setText("'");
         QCOMPARE(column(w.lvwTb, 0), (QStringList{"o'k"}));
         // Enter neither searches nor adds goods nor closes.
@@ -157,7 +163,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(w));
             w->editSp->setFocus();
             QTest::keyClicks(w->editSp, "6901234500028");
-            QCOMPARE(w->lvwTb->topLevelItemCount(), 1);
+            QCOMPARE(rowCount(w->lvwTb), 1);
             doubleClickRow(w->lvwTb, 0);
             QVERIFY(!w->isVisible());
             QCOMPARE(w->result(), int(QDialog::Accepted));

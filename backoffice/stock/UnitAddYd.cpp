@@ -1,0 +1,157 @@
+#include "backoffice/stock/UnitAddYd.h"
+#include "backoffice/stock/StockLogic.h"
+
+#include "DialogKeys.h"
+#include "Db.h"
+#include "Numbers.h"
+#include "Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korva::desk {
+
+TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmAddYd");
+    setWindowTitle(QStringLiteral("增加库存异动"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* col = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    editID = edit("editID");
+    form->addRow(QStringLiteral("商品编号："), editID);
+    editSpmc = edit("editSpmc");
+    editSpmc->setReadOnly(true);
+    editSpmc->setFocusPolicy(Qt::ClickFocus);
+    form->addRow(QStringLiteral("商品名称："), editSpmc);
+    editYdsl = edit("editYdsl");
+    form->addRow(QStringLiteral("异动数量："), editYdsl);
+    comYdyy = new QComboBox(this);
+    comYdyy->setObjectName("comYdyy");
+    comYdyy->setEditable(true);
+    comYdyy->setInsertPolicy(QComboBox::NoInsert);
+    comYdyy->addItems({QStringLiteral("损坏"), QStringLiteral("赠送"), QStringLiteral("自用"), QStringLiteral("退货"),
+                       QStringLiteral("其他")});
+    form->addRow(QStringLiteral("异动原因："), comYdyy);
+    dtYd = new QDateEdit(this);
+    dtYd->setObjectName("dtYd");
+    dtYd->setCalendarPopup(true);
+    dtYd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form->addRow(QStringLiteral("日    期："), dtYd);
+    memPs = new QPlainTextEdit(this);
+    memPs->setObjectName("memPs");
+    memPs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memPs->setTabChangesFocus(true);
+    memPs->setFixedHeight(80);
+    form->addRow(QStringLiteral("备    注："), memPs);
+    col->addLayout(form);
+
+    Label7 = new QLabel(QStringLiteral("提示：异动增加后将自动从库存扣除异动数量。"), this);
+    Label7->setObjectName("Label7");
+    col->addWidget(Label7);
+
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnOK->setObjectName("btnOK");
+    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
+    btnCC->setObjectName("btnCC");
+    // Enter is bound to nothing here: F5 saves, Esc cancels.
+    for (QPushButton* b : {btnOK, btnCC}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCC);
+    col->addLayout(buttons);
+    setMinimumWidth(400);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    editID->installEventFilter(this);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmAddYd::btnOKClick);
+    connect(btnCC, &QPushButton::clicked, this, &QDialog::reject);
+    new DialogKeys(this, [this](QObject*, QKeyEvent* k) {
+        if (k->key() != Qt::Key_F5 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        btnOKClick();
+        return true;
+    });
+    FormCreate();
+}
+
+void TfrmAddYd::FormCreate()
+{
+    dtYd->setDate(QDate::currentDate());
+    comYdyy->setCurrentIndex(-1);
+    comYdyy->setEditText(QString());
+}
+
+bool TfrmAddYd::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == editID && e->type() == QEvent::FocusOut) editIDExit();
+    return QDialog::eventFilter(obj, e);
+}
+
+void TfrmAddYd::editIDExit()
+{
+    editID->setText(editID->text().trimmed());
+    if (editID->text().isEmpty()) return;
+    try {
+        if (const std::optional<QString> name = goodsName(storeDb(), editID->text())) editSpmc->setText(*name);
+    } catch (const DbError& e) {
+        showDbError(e, this);
+    }
+}
+
+void TfrmAddYd::btnOKClick()
+{
+    editID->setText(editID->text().trimmed());
+    if (editID->text().isEmpty()) {
+        MsgWarn(QStringLiteral("商品编号不能为空！"), this);
+        editID->setFocus();
+        return;
+    }
+    const auto noGoods = [this] {
+        MsgWarn(QStringLiteral("您输入的商品编号不存在！"), this);
+        editID->setFocus();
+        editID->selectAll();
+    };
+    try {
+        if (!goodsName(storeDb(), editID->text())) return noGoods();
+        const std::optional<double> q = toDouble(editYdsl->text());
+        if (!q) {
+            MsgWarn(QStringLiteral("异动数量输入错误！"), this);
+            editYdsl->setFocus();
+            editYdsl->selectAll();
+            return;
+        }
+        YdRequest req;
+        req.spid = editID->text();
+        req.q = *q;
+        req.yy = comYdyy->currentText();
+        req.ydrq = dtYd->date();
+        req.ps = memPs->toPlainText();
+        const YdOutcome out = saveYd(storeDb(), req);
+        if (out.status == YdOutcome::NoGoods) return noGoods();
+        editSpmc->setText(out.spname);
+    } catch (const DbError& e) {
+        showDbError(e, this);
+        return;
+    }
+    accept();
+}
+
+} // namespace korva::desk

@@ -1,0 +1,398 @@
+// Purchases and returns to suppliers: the dialog's save and average price on a real store, the
+// record tab's search, deletions and export.
+#include "backoffice/stock/StockLogic.h"
+#include "backoffice/stock/StockPages.h"
+#include "backoffice/stock/UnitJth.h"
+
+#include "Numbers.h"
+#include "Rights.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace korva;
+using namespace korva::desk;
+using korva::test::ScriptedPrompter;
+using korva::test::Store;
+
+namespace {
+
+void goods(const Store& s, const QString& id, double kc, double sc, double jj)
+{
+    s.exec("INSERT INTO sp (id, spmc, sj, kc, sc, jj, guige, huohao, ps) "
+           "VALUES (:id, '可乐', 3.5, :kc, :sc, :jj, '500ml', 'H-1', '冷藏')",
+           {{":id", id}, {":kc", kc}, {":sc", sc}, {":jj", jj}});
+}
+
+double num(const Store& s, const QString& sql) { return s.value(sql).toDouble(); }
+
+// A record stamped at `when`.
+void record(const Store& s, const QString& when, bool purchase = true, const QString& czy = "Admin",
+            const QString& ghs = "", const QString& spmc = "可乐", const QString& huohao = "H-1", const QString& jhpc = "")
+{
+    s.exec("INSERT INTO jthjl (jhpc, ghs, spid, spmc, huohao, jj, xz, sl, createtime, czy) "
+           "VALUES (:pc, :ghs, 'G1', :spmc, :hh, 2, :xz, 1, :t, :czy)",
+           {{":pc", jhpc}, {":ghs", ghs}, {":spmc", spmc}, {":hh", huohao}, {":xz", purchase ? 1 : 0}, {":t", when},
+            {":czy", czy}});
+}
+
+QStringList column(const ListModel* m, int c)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) out << m->text(r, c);
+    return out;
+}
+
+} // namespace
+
+class TestJth : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { CzyName = "Admin"; }
+
+    // The dialog's save, as typed by the operator: stock and price of the goods, the record.
+    void save_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<double>("kc");
+        QTest::addColumn<QString>("sl");
+        QTest::addColumn<QString>("jj");
+        QTest::addColumn<bool>("vanish");   // goods deleted while the dialog is open
+        QTest::addColumn<QString>("shown");  // message, empty when it saves
+        QTest::addColumn<double>("kcAfter");
+        QTest::addColumn<double>("jjAfter"); // goods' purchase price
+        QTest::addColumn<int>("records");
+        QTest::addColumn<double>("recordJj");
+
+        QTest::newRow("purchase") << true << 10.0 << "5" << "6" << false << "" << 15.0 << 6.0 << 1 << 6.0;
+        QTest::newRow("purchase on negative stock") << true << -2.0 << "5" << "4" << false << "" << 3.0 << 4.0 << 1 << 4.0;
+        QTest::newRow("purchase of 0") << true << 3.0 << "0" << "2.5" << false << "" << 3.0 << 2.5 << 1 << 2.5;
+        QTest::newRow("negative purchase, no floor") << true << 3.0 << "-5" << "4" << false << "" << -2.0 << 4.0 << 1 << 4.0;
+        QTest::newRow("texts trimmed") << true << 1.0 << " 2 " << " 7.25 " << false << "" << 3.0 << 7.25 << 1 << 7.25;
+        QTest::newRow("return under the floor") << false << 3.0 << "5" << "9" << false << "" << 0.0 << 1.5 << 1 << 0.0;
+        QTest::newRow("return to exactly 0") << false << 3.0 << "3" << "" << false << "" << 0.0 << 1.5 << 1 << 0.0;
+        QTest::newRow("return of a negative quantity") << false << 1.0 << "-2" << "x" << false << "" << 3.0 << 1.5 << 1 << 0.0;
+        QTest::newRow("negative return on negative stock") << false << -5.0 << "-2" << "" << false << "" << 0.0 << 1.5 << 1
+                                                           << 0.0;
+        QTest::newRow("quantity no number") << true << 3.0 << "2x" << "4" << false << "请正确输入数量！" << 3.0 << 1.5 << 0
+                                            << 0.0;
+        QTest::newRow("price no number") << true << 3.0 << "2" << "" << false << "请正确输入进价！" << 3.0 << 1.5 << 0 << 0.0;
+        QTest::newRow("vanished goods, purchase") << true << 3.0 << "2" << "4" << true
+                                                  << "该商品已不存在，未保存任何记录！" << -1.0 << -1.0 << 0 << 0.0;
+        QTest::newRow("vanished goods, return") << false << 3.0 << "2" << "" << true
+                                                << "该商品已不存在，未保存任何记录！" << -1.0 << -1.0 << 0 << 0.0;
+    }
+    void save()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(double, kc);
+        QFETCH(QString, sl);
+        QFETCH(QString, jj);
+        QFETCH(bool, vanish);
+        QFETCH(QString, shown);
+        QFETCH(double, kcAfter);
+        QFETCH(double, jjAfter);
+        QFETCH(int, records);
+        QFETCH(double, recordJj);
+
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", kc, 4, 1.5);
+        s.exec("INSERT INTO ghs (ghsname) VALUES ('甲供货商'), ('O''Brien')");
+        TfrmJth dlg;
+        dlg.setGoods("g1"); // the key ignores letter case
+        QCOMPARE(dlg.SpID, QString("G1"));
+        QCOMPARE(dlg.lblName->text(), QString("商品名称：可乐"));
+        QCOMPARE(dlg.lblSj->text(), QString("商品售价：3.5元"));
+        QCOMPARE(dlg.lblPs->text(), QString("备注信息：冷藏"));
+        QCOMPARE(dlg.comGhs->count(), 3);
+        QCOMPARE(dlg.comGhs->currentText(), QString());
+        dlg.show();
+        if (!purchase) QTest::mouseClick(dlg.rdoTh, Qt::LeftButton);
+        QCOMPARE(dlg.editJj->isEnabled(), purchase);
+        QTest::keyClicks(dlg.editPcbh, "P'1");
+        dlg.comGhs->setCurrentIndex(0);
+        QTest::keyClicks(dlg.editSl, sl);
+        dlg.editJj->setText(jj);
+        dlg.editPs->setText(QStringLiteral("第一批"));
+        if (vanish) s.exec("DELETE FROM sp");
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+
+        QCOMPARE(p.lastText(), shown);
+        QCOMPARE(dlg.result(), shown.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (!vanish) {
+            QCOMPARE(num(s, "SELECT kc FROM sp WHERE id = 'G1'"), kcAfter);
+            QCOMPARE(num(s, "SELECT jj FROM sp WHERE id = 'G1'"), jjAfter);
+            QCOMPARE(num(s, "SELECT sc FROM sp WHERE id = 'G1'"), 4.0);
+        }
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), records);
+        if (records) {
+            QSqlQuery r = s.exec("SELECT jhpc, ghs, spid, spmc, guige, huohao, jj, xz, sl, czy, ps, createtime FROM jthjl");
+            QVERIFY(r.next());
+            QCOMPARE(r.value(0).toString(), QString("P'1"));
+            QCOMPARE(r.value(1).toString(), QString("甲供货商"));
+            QCOMPARE(r.value(2).toString(), QString("G1"));
+            QCOMPARE(r.value(3).toString(), QString("可乐"));
+            QCOMPARE(r.value(4).toString(), QString("500ml"));
+            QCOMPARE(r.value(5).toString(), QString("H-1"));
+            QCOMPARE(r.value(6).toDouble(), recordJj);
+            QCOMPARE(r.value(7).toInt(), purchase ? 1 : 0);
+            QCOMPARE(r.value(8).toDouble(), toDouble(sl).value());
+            QCOMPARE(r.value(9).toString(), QString("Admin"));
+            QCOMPARE(r.value(10).toString(), QString("第一批"));
+            QCOMPARE(r.value(11).toString().size(), 19);
+        }
+        // A refused input keeps the operator's texts, the focus on the box to mend.
+        if (shown == "请正确输入数量！") QCOMPARE(dlg.editSl->text(), sl);
+    }
+
+    void average_data()
+    {
+        QTest::addColumn<double>("kc");
+        QTest::addColumn<double>("sc");
+        QTest::addColumn<QString>("sl");
+        QTest::addColumn<QString>("jj");
+        QTest::addColumn<bool>("vanish");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("jjAfter");
+
+        QTest::newRow("stock 10 at 4, buy 10 at 6") << 10.0 << 0.0 << "10" << "6" << false << "" << "5";
+        QTest::newRow("sold counts as stock") << 5.0 << 5.0 << "10" << "6" << false << "" << "5";
+        QTest::newRow("nothing in stock") << 0.0 << 0.0 << "3" << "7.5" << false << "" << "7.5";
+        QTest::newRow("not rounded") << 1.0 << 0.0 << "2" << "5" << false << "" << "4.66666666666667";
+        QTest::newRow("divisor 0") << 0.0 << 0.0 << "0" << "6" << false
+                                   << "库存量、售出量与数量之和为0，无法计算平均进价！" << "6";
+        QTest::newRow("divisor 0, negative quantity") << 3.0 << 2.0 << "-5" << "6" << false
+                                                      << "库存量、售出量与数量之和为0，无法计算平均进价！" << "6";
+        QTest::newRow("goods gone") << 10.0 << 0.0 << "10" << "6" << true
+                                    << "该商品已不存在，无法计算平均进价！" << "6";
+        QTest::newRow("quantity no number") << 10.0 << 0.0 << "" << "6" << false << "请正确输入数量！" << "6";
+        QTest::newRow("price no number") << 10.0 << 0.0 << "1" << "6元" << false << "请正确输入进价！" << "6元";
+    }
+    void average()
+    {
+        QFETCH(double, kc);
+        QFETCH(double, sc);
+        QFETCH(QString, sl);
+        QFETCH(QString, jj);
+        QFETCH(bool, vanish);
+        QFETCH(QString, shown);
+        QFETCH(QString, jjAfter);
+
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", kc, sc, 4);
+        TfrmJth dlg;
+        dlg.setGoods("G1");
+        dlg.show();
+        dlg.editSl->setText(sl);
+        dlg.editJj->setText(jj);
+        if (vanish) s.exec("DELETE FROM sp");
+        QVERIFY(dlg.btnPjJj->isEnabled());
+        QTest::mouseClick(dlg.btnPjJj, Qt::LeftButton);
+        QCOMPARE(p.lastText(), shown);
+        QCOMPARE(dlg.editJj->text(), jjAfter);
+        // Only a proposal: nothing stored.
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), 0);
+        if (shown.isEmpty()) {
+            QVERIFY(!dlg.btnPjJj->isEnabled()); // until the price text changes again
+            QTest::keyClicks(dlg.editJj, "1");
+            QVERIFY(dlg.btnPjJj->isEnabled());
+        }
+    }
+
+    void kindSwitch()
+    {
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", 1, 0, 1);
+        TfrmJth dlg;
+        dlg.setGoods("G1");
+        dlg.show();
+        dlg.editJj->setText("3");
+        QTest::mouseClick(dlg.rdoTh, Qt::LeftButton);
+        QVERIFY(!dlg.editJj->isEnabled());
+        QVERIFY(dlg.btnPjJj->isHidden());
+        QCOMPARE(dlg.editJj->text(), QString("3"));
+        QTest::mouseClick(dlg.rdoJh, Qt::LeftButton);
+        QVERIFY(dlg.editJj->isEnabled());
+        QVERIFY(!dlg.btnPjJj->isHidden());
+        // Esc closes without a change.
+        QTest::keyClick(dlg.editSl, Qt::Key_Escape);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), 0);
+    }
+
+    void enterSaves()
+    {
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", 1, 0, 1);
+        TfrmJth dlg;
+        dlg.setGoods("G1");
+        dlg.show();
+        dlg.activateWindow();
+        dlg.editSl->setFocus();
+        QTest::keyClicks(dlg.editSl, "2");
+        dlg.editJj->setText("3");
+        QTest::keyClick(dlg.editSl, Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(num(s, "SELECT kc FROM sp"), 3.0);
+    }
+
+    void goneBeforeOpening()
+    {
+        Store s;
+        ScriptedPrompter p;
+        TfrmJth dlg;
+        dlg.setGoods("NOPE");
+        QCOMPARE(dlg.SpID, QString());
+        QCOMPARE(dlg.lblID->text(), QString("商品编号："));
+        QCOMPARE(dlg.lblName->text(), QString("商品名称："));
+        dlg.show();
+        dlg.editSl->setText("1");
+        dlg.editJj->setText("1");
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        QCOMPARE(p.lastText(), QString("该商品已不存在，未保存任何记录！"));
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), 0);
+    }
+
+    void openRefusals()
+    {
+        Store s;
+        ScriptedPrompter p;
+        s.exec("INSERT INTO czy (czyname, per) VALUES ('clerk', '11100000000')");
+        CzyName = "clerk";
+        btnJthClick(nullptr);
+        QCOMPARE(p.lastText(), kNoRightText);
+        CzyName = "Admin";
+        btnJthClick(nullptr);
+        QCOMPARE(p.lastText(), QString("您没有选中任何商品！"));
+        QVERIFY(p.dialogTitles.isEmpty());
+    }
+
+    // The search: from the start day 00:00 through the whole end day; filters bind their values.
+    void search_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("found"); // goods names, newest first
+
+        QTest::newRow("no filter") << "" << "" << QStringList{"末日", "乙", "甲", "首日"};
+        QTest::newRow("operator") << "comCzy" << "Bob" << QStringList{"乙"};
+        QTest::newRow("supplier with a quote") << "comGhs" << "O'Brien" << QStringList{"甲"};
+        QTest::newRow("returns") << "comTp" << "退货" << QStringList{"乙"};
+        QTest::newRow("purchases") << "comTp" << "进货" << QStringList{"末日", "甲", "首日"};
+        QTest::newRow("part of a name") << "editSp2" << "日" << QStringList{"末日", "首日"};
+        QTest::newRow("part of an article number") << "editSp2" << "0%" << QStringList{"甲"};
+        QTest::newRow("quote in the text") << "editSp2" << "a'b" << QStringList{"乙"};
+        QTest::newRow("underscore is literal") << "editSp2" << "_" << QStringList{};
+        QTest::newRow("article number whole") << "editHuohao" << "10%" << QStringList{"甲"};
+        QTest::newRow("article number part") << "editHuohao" << "10" << QStringList{};
+        QTest::newRow("batch") << "editPcbh" << "B'7" << QStringList{"末日"};
+    }
+    void search()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QStringList, found);
+
+        Store s;
+        ScriptedPrompter p;
+        s.exec("INSERT INTO czy (czyname, per) VALUES ('Bob', '11110000000')");
+        s.exec("INSERT INTO ghs (ghsname) VALUES ('O''Brien')");
+        record(s, "2024-02-29 23:59:59", true, "Admin", "", "前一日");
+        record(s, "2024-03-01 00:00:00", true, "Admin", "", "首日");
+        record(s, "2024-03-05 10:00:00", true, "Admin", "O'Brien", "甲", "10%");
+        record(s, "2024-03-06 10:00:00", false, "Bob", "", "乙", "a'b");
+        record(s, "2024-03-10 23:59:59", true, "Admin", "", "末日", "H-1", "B'7");
+        record(s, "2024-03-11 00:00:00", true, "Admin", "", "次日");
+
+        JthPage page(nullptr);
+        page.show();
+        page.activate();
+        QCOMPARE(page.comCzy->count(), 3);
+        QCOMPARE(page.comCzy->currentText(), QString("不限"));
+        QCOMPARE(page.comGhs->currentText(), QString("不限"));
+        page.dtStart->setDate(QDate(2024, 3, 1));
+        page.dtEnd->setDate(QDate(2024, 3, 10));
+        if (auto* c = page.findChild<QComboBox*>(field)) c->setCurrentText(value);
+        else if (auto* e = page.findChild<QLineEdit*>(field)) e->setText(value);
+        // Enter in a search box runs the search.
+        QTest::keyClick(page.editSp2, Qt::Key_Return);
+        QCOMPARE(p.shown.size(), 0);
+        QCOMPARE(column(page.jthModel, 3), found);
+    }
+
+    void listCells()
+    {
+        Store s;
+        ScriptedPrompter p;
+        s.exec("INSERT INTO jthjl (jhpc, ghs, spid, spmc, guige, huohao, jj, xz, sl, createtime, czy, ps) VALUES "
+               "('P1', '甲', 'G1', '可乐', '500ml', 'H-1', 2.5, 0, 0.35, '2024-03-05 10:11:12', 'Admin', 'x')");
+        JthPage page(nullptr);
+        page.dtStart->setDate(QDate(2024, 1, 1));
+        page.dtEnd->setDate(QDate(2024, 12, 31));
+        page.btnFindJthClick();
+        QCOMPARE(page.jthModel->rowAt(0).cells,
+                 QStringList({"1", "P1", "G1", "可乐", "500ml", "H-1", "2.5", "退货", "0.35", "2024-03-05", "Admin", "x"}));
+    }
+
+    void deletions()
+    {
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", 7, 0, 2);
+        for (int d = 1; d <= 4; ++d) record(s, QStringLiteral("2024-03-0%1 10:00:00").arg(d));
+        record(s, "2024-05-01 10:00:00"); // outside the search
+        JthPage page(nullptr);
+        page.show();
+        page.dtStart->setDate(QDate(2024, 3, 1));
+        page.dtEnd->setDate(QDate(2024, 3, 31));
+
+        // Nothing listed, nothing selected.
+        page.btnDelAllJthClick();
+        QCOMPARE(p.lastText(), QString("没有任何显示的记录！"));
+        page.btnJthExcelClick();
+        QCOMPARE(p.lastText(), QString("没有任何数据！"));
+        page.btnFindJthClick();
+        QCOMPARE(page.jthModel->rowCount(), 4);
+        page.btnDelSelJthClick();
+        QCOMPARE(p.lastText(), QString("您没有选中任何记录！"));
+
+        // One record: No keeps it, Yes deletes it.
+        page.lvwJth->setCurrentIndex(page.jthModel->index(1, 0));
+        p.answers = {false};
+        page.btnDelSelJthClick();
+        QCOMPARE(p.shown.last().caption, QString("确认"));
+        QCOMPARE(p.lastText(), QString("您确实要删除选中记录吗？"));
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), 5);
+        p.answers = {true};
+        page.btnDelSelJthClick();
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl WHERE id = 3").toInt(), 0);
+        QCOMPARE(page.jthModel->rowCount(), 3);
+
+        // All shown: the one outside the search stays; stock and price are not given back.
+        p.answers = {false};
+        page.btnDelAllJthClick();
+        QCOMPARE(p.lastText(), QString("您确实要删除以上全部记录吗？"));
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), 4);
+        p.answers = {true};
+        page.btnDelAllJthClick();
+        QCOMPARE(p.lastText(), QString("删除完毕！"));
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), 1);
+        QCOMPARE(page.jthModel->rowCount(), 0);
+        QCOMPARE(num(s, "SELECT kc FROM sp"), 7.0);
+        QCOMPARE(num(s, "SELECT jj FROM sp"), 2.0);
+    }
+};
+
+QTEST_MAIN(TestJth)
+#include "tst_jth.moc"

@@ -1,0 +1,133 @@
+// The readability checker itself: what it must catch and what it must let pass, on small windows
+// painted on purpose.
+#include "Readability.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using korva::test::unreadableTexts;
+
+namespace {
+
+// A black window holding one widget, styled by `sheet`.
+struct Black {
+    QWidget w;
+    QVBoxLayout* lay;
+    Black()
+    {
+        w.setObjectName("win");
+        QPalette p = w.palette();
+        p.setColor(QPalette::Window, Qt::black);
+        p.setColor(QPalette::WindowText, Qt::white);
+        w.setPalette(p);
+        w.setAutoFillBackground(true);
+        lay = new QVBoxLayout(&w);
+        w.resize(300, 120);
+    }
+};
+
+} // namespace
+
+class TestReadCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void label_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("white on black") << "color: white;" << "";
+        QTest::newRow("red on black") << "color: red;" << "";
+        QTest::newRow("black on black") << "color: black;" << "lbl: 会员价 (text does not stand out)";
+        QTest::newRow("dark grey on black") << "color: #202020;" << "lbl: 会员价 (text does not stand out)";
+        QTest::newRow("black on white") << "color: black; background: white;" << "";
+        QTest::newRow("white on white") << "color: white; background: white;" << "lbl: 会员价 (text does not stand out)";
+    }
+    void label()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, fault);
+        Black b;
+        auto* l = new QLabel(QStringLiteral("会员价"), &b.w);
+        l->setObjectName("lbl");
+        l->setStyleSheet(sheet);
+        b.lay->addWidget(l);
+        QCOMPARE(unreadableTexts(&b.w), fault.isEmpty() ? QStringList() : QStringList{fault});
+        QVERIFY(!b.w.isVisible()); // a window shown only to look at it is hidden again
+    }
+
+    void cutOffAndHidden()
+    {
+        Black b;
+        auto* narrow = new QLabel(QStringLiteral("打印份数(F8)："), &b.w);
+        narrow->setObjectName("narrow");
+        narrow->setStyleSheet("color: white;");
+        narrow->setFixedWidth(30);
+        auto* rule = new QLabel(QStringLiteral("------------------------------------------------------------"), &b.w);
+        rule->setStyleSheet("color: white;");
+        rule->setFixedWidth(30);
+        auto* hidden = new QLabel(QStringLiteral("看不见"), &b.w);
+        hidden->setStyleSheet("color: black;");
+        hidden->hide();
+        auto* button = new QPushButton(QStringLiteral("确定(ENTER)"), &b.w);
+        button->setObjectName("btn");
+        button->setStyleSheet("QPushButton { background: black; color: black; border: 1px solid white; }");
+        for (QWidget* x : {static_cast<QWidget*>(narrow), static_cast<QWidget*>(rule), static_cast<QWidget*>(button)})
+            b.lay->addWidget(x);
+        QCOMPARE(unreadableTexts(&b.w),
+                 (QStringList{"narrow: 打印份数(F8)： (text cut off)", "btn: 确定(ENTER) (text does not stand out)"}));
+    }
+
+    void tickBoxes_data()
+    {
+        QTest::addColumn<QString>("indicator");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("bordered, unticked") << "border: 1px solid white; background: black;" << false << true;
+        QTest::newRow("white box, ticked") << "border: none; background: white;" << true << true;
+        QTest::newRow("no box, unticked") << "border: none; background: black;" << false << false;
+        QTest::newRow("no box, ticked") << "border: none; background: black;" << true << false;
+    }
+    void tickBoxes()
+    {
+        QFETCH(QString, indicator);
+        QFETCH(bool, ticked);
+        QFETCH(bool, shows);
+        Black b;
+        auto* c = new QCheckBox(QStringLiteral("启用小票打印(F6)"), &b.w);
+        c->setObjectName("chk");
+        c->setStyleSheet("QCheckBox { color: white; } QCheckBox::indicator { width: 13px; height: 13px; " + indicator
+                         + "} QCheckBox::indicator:checked { background: white; }");
+        c->setChecked(ticked);
+        int toggles = 0;
+        connect(c, &QCheckBox::toggled, [&] { ++toggles; });
+        b.lay->addWidget(c);
+        const QStringList bad = unreadableTexts(&b.w);
+        QCOMPARE(bad, shows ? QStringList() : QStringList{"chk: 启用小票打印(F6) (tick box not visible unticked)"});
+        QCOMPARE(c->isChecked(), ticked); // looked at without a trace
+        QCOMPARE(toggles, 0);
+    }
+
+    void listTicks()
+    {
+        Black b;
+        auto* v = new QTreeWidget(&b.w);
+        v->setObjectName("lst");
+        v->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("商品名称")});
+        v->setStyleSheet("QTreeWidget { background: black; color: white; } QTreeWidget::indicator { border: none; "
+                         "background: black; } QTreeWidget::indicator:checked { background: white; }"
+                         "QHeaderView::section { background: #222; color: white; }");
+        for (int i = 1; i <= 2; ++i) {
+            auto* it = new QTreeWidgetItem(v, {QString::number(i), QStringLiteral("可乐")});
+            it->setCheckState(0, i == 1 ? Qt::Checked : Qt::Unchecked);
+        }
+        b.lay->addWidget(v);
+        QCOMPARE(unreadableTexts(&b.w), QStringList{"lst: line 2 2 (tick box not visible)"});
+    }
+};
+
+QTEST_MAIN(TestReadCheck)
+#include "tst_readcheck.moc"
