@@ -915,5 +915,5 @@ void TestGoods::readable()
     QVERIFY(prompts.shown.isEmpty());
 }
 
-QTEST_MAIN(TestGoods)
+KORVA_DESK_TEST_MAIN(TestGoods)
 #include "tst_goods.moc"

@@ -676,5 +676,5 @@ void TestTongji::purgeRacingATill()
           tillStillSelling ? "still selling" : "done");
 }
 
-QTEST_MAIN(TestTongji)
+KORVA_DESK_TEST_MAIN(TestTongji)
 #include "tst_tongji.moc"

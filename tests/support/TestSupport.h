@@ -54,3 +54,20 @@ private:
 };
 
 } // namespace korva::test
+
+#include "Style.h"
+#include <QApplication>
+#include <QTest>
+
+// The main of a back-office test program: QTEST_MAIN's, with the back office's look in force as
+// korvadesk has it.
+#define KORVA_DESK_TEST_MAIN(TestObject)                                                                  \
+    int main(int argc, char** argv)                                                                       \
+    {                                                                                                     \
+        QApplication app(argc, argv);                                                                     \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                          \
+        korva::setAppKind(korva::AppKind::Desk);                                                          \
+        TestObject tc;                                                                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                        \
+        return QTest::qExec(&tc, argc, argv);                                                             \
+    }
