@@ -8,6 +8,7 @@
 #include "Password.h"
 #include "Rights.h"
 #include "Style.h"
+#include "Readability.h"
 #include "TestSupport.h"
 #include "UnitLogin.h"
 
@@ -124,8 +125,8 @@ private Q_SLOTS:
         }
     }
 
-    // Enter presses OK; Esc closes without saving.
-    void addDialogKeys()
+    // Enter presses OK; Esc closes without saving; in both dialogs.
+    void dialogKeys()
     {
         Store store;
         ScriptedPrompter prompts;
@@ -145,6 +146,27 @@ private Q_SLOTS:
         w.btnAddClick();
         QVERIFY(prompts.shown.isEmpty());
         QCOMPARE(listed(w), (QStringList{"Admin", "enter"}));
+        // The same keys in the password dialog.
+        pick(w, "enter");
+        const QString before = storedHash(store, "enter");
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmChPwd*>(d);
+            dlg->editNewPwd1->setText("esc");
+            dlg->editNewPwd2->setText("esc");
+            QTest::keyClick(dlg->editNewPwd2, Qt::Key_Escape);
+            QVERIFY(!dlg->isVisible());
+        };
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmChPwd*>(d);
+            dlg->editNewPwd1->setText("new");
+            dlg->editNewPwd2->setText("new");
+            QTest::keyClick(dlg->editNewPwd2, Qt::Key_Return);
+        };
+        w.btnChPwdClick();
+        QCOMPARE(storedHash(store, "enter"), before);
+        w.btnChPwdClick();
+        QCOMPARE(prompts.texts(), QStringList{"密码修改成功！"});
+        QVERIFY(verifyPassword("new", storedHash(store, "enter")));
     }
 
     void deleteOperator_data()
@@ -324,6 +346,27 @@ private Q_SLOTS:
         QTest::mouseClick(login.btnLogin, Qt::LeftButton);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(CzyName, QString("小王"));
+    }
+
+    // The window, with the built-in operator and with another one selected, and both dialogs read.
+    void readable()
+    {
+        Store store;
+        addOperatorRow(store, "cashier", "x", "10100000000");
+        ScriptedPrompter prompts;
+        TfrmUsers w;
+        w.LoadCzy();
+        pick(w, "Admin");
+        korva::test::expectReadable(&w);
+        pick(w, "cashier");
+        korva::test::expectReadable(&w);
+        TfrmAddCzy add(&w);
+        add.editName->setText("小王");
+        add.editPwd1->setText("x");
+        korva::test::expectReadable(&add);
+        TfrmChPwd pwd(&w);
+        pwd.editName->setText("cashier");
+        korva::test::expectReadable(&pwd);
     }
 
 private:
