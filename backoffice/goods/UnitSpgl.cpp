@@ -378,7 +378,7 @@ void TfrmSpgl::btnDelLbClick()
         return;
     }
     const QString name = item->text();
-    if (!MsgYesNo(QStringLiteral("您确实要删除商品类别[") + name +
+    if (!MsgYesNoNoFirst(QStringLiteral("您确实要删除商品类别[") + name +
                       QStringLiteral("]吗？（选定此类别的商品的商品类别将自动为空。）"),
                   this, QStringLiteral("确认删除类别")))
         return;

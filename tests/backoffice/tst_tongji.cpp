@@ -689,6 +689,8 @@ void TestTongji::purgeAnsweredNo()
     w->dtClEnd->setDateTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
     click(w->btnCl);
     QCOMPARE(prompts->texts(), QStringList({"您确实要清除本年度之前的所有消费数据吗？", "您确实要清除指定时间段的数据吗？"}));
+    // Both purges ask with No as the default button: Enter keeps the data.
+    QVERIFY(prompts->shown[0].noFirst && prompts->shown[1].noFirst);
     QCOMPARE(store->value("SELECT count(*) FROM con").toInt(), 8);
     QCOMPARE(store->value("SELECT count(*) FROM xiangxi").toInt(), 11);
     QCOMPARE(store->value("SELECT count(*) FROM thjl").toInt(), 3);
@@ -713,6 +715,7 @@ void TestTongji::deleteOneOrder()
     w->mnuDayDel->trigger();
     QCOMPARE(prompts->texts(), QStringList({"您确实要删除选中记录吗？", "您确实要删除选中记录吗？"}));
     QCOMPARE(prompts->shown.first().caption, QString("删除确认"));
+    QVERIFY(!prompts->shown.first().noFirst); // Yes is the default here
     QCOMPARE(store->value("SELECT count(*) FROM con WHERE conid = 'L005'").toInt(), 0);
     QCOMPARE(store->value("SELECT count(*) FROM xiangxi WHERE conid = 'L005'").toInt(), 0);
     QCOMPARE(rowsOf(w->mdlDay), QStringList({"L003|8.5|M1|张三|甲|2025-01-01"}));

@@ -15,6 +15,7 @@ struct Shown {
     MsgIcon icon;
     QString text;
     QString caption;
+    bool noFirst = false; // a question whose default button is No
 };
 
 class ScriptedPrompter : public Prompter {
@@ -34,6 +35,7 @@ public:
 
     void message(MsgIcon icon, const QString& text, const QString& caption, QWidget* owner) override;
     bool question(const QString& text, const QString& caption, QWidget* owner) override;
+    bool questionNoFirst(const QString& text, const QString& caption, QWidget* owner) override;
     int execDialog(QDialog* dlg) override;
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;
