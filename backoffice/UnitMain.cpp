@@ -244,6 +244,8 @@ void TfrmMain::bringToFront(QWidget* w)
 void TfrmMain::start()
 {
     createWorkingWindows();
+    // Maximized: also where no window manager acts on the request (a bare X server, a kiosk).
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     showMaximized();
     FormShow();
 }
