@@ -214,6 +214,8 @@ private Q_SLOTS:
 
     void goodsWindow_data();
     void goodsWindow();
+    void frame_data();
+    void frame();
     void tillLogin_data();
     void tillLogin();
 
@@ -260,6 +262,70 @@ void TestDeskRights::goodsWindow()
         QVERIFY(d.prompts.dialogTitles.isEmpty());
         QCOMPARE(w.pageSp->currentIndex(), 0);
         QCOMPARE(sqlValue(storeDb(), "SELECT count(*) FROM sp").toInt(), 2);
+    }
+}
+
+// The frame's module buttons: the working window of a right comes to the front only with that
+// right; without it, it stays hidden, and no stepping through the frame's windows (Ctrl+Tab, the
+// next-window command) brings it out.
+void TestDeskRights::frame_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("granted");
+    for (int right : {8, 9, 10, 11})
+        for (const char* path : {"click", "space"})
+            for (bool granted : {false, true})
+                QTest::addRow("%d %s %s", right, path, granted ? "granted" : "refused") << right << QString(path) << granted;
+}
+
+void TestDeskRights::frame()
+{
+    QFETCH(int, right);
+    QFETCH(QString, path);
+    QFETCH(bool, granted);
+    Desk d(rightsWith(right, granted));
+    TfrmMain main;
+    main.start();
+    QVERIFY(d.prompts.shown.isEmpty());
+    QAbstractButton* button = right == 8 ? main.btnCzygl : right == 9 ? main.btnTjbb : right == 10 ? main.btnXtsz : main.btnHygl;
+    QWidget* guarded = right == 8 ? static_cast<QWidget*>(main.frmUsers) : right == 9 ? static_cast<QWidget*>(main.frmTongji)
+                     : right == 10 ? static_cast<QWidget*>(main.frmConf) : static_cast<QWidget*>(main.frmMber);
+    QMdiSubWindow* sub = main.subWindowOf(guarded);
+    QVERIFY(sub);
+    // Before any button: only the goods window is there to be seen.
+    const auto visibleWindows = [&] {
+        QList<QWidget*> out;
+        for (QMdiSubWindow* s : main.mdi->subWindowList())
+            if (s->isVisible()) out << s->widget();
+        return out;
+    };
+    QCOMPARE(visibleWindows(), QList<QWidget*>{main.frmSpgl});
+
+    if (path == "click") {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    QCOMPARE(d.prompts.texts(), granted ? QStringList{} : QStringList{kNoRightText});
+    QCOMPARE(sub->isVisible(), granted);
+    QCOMPARE(main.mdi->activeSubWindow() == sub, granted);
+    if (granted && right == 10) {
+        // Settings alone: the statistics window does not come along behind it.
+        QVERIFY(!main.subWindowOf(main.frmTongji)->isVisible());
+    }
+    if (granted && right == 8) QVERIFY(main.frmUsers->listCzy->count() >= 2);
+
+    // Stepping through the frame's windows, by command and by key, never shows a window not granted.
+    for (int i = 0; i < 8; ++i) {
+        main.mdi->activateNextSubWindow();
+        if (QMdiSubWindow* active = main.mdi->activeSubWindow())
+            QTest::keyClick(active->widget(), Qt::Key_Tab, Qt::ControlModifier);
+        for (QMdiSubWindow* s : main.mdi->subWindowList()) {
+            if (s->widget() == main.frmSpgl || (granted && s == sub)) continue;
+            QVERIFY2(!s->isVisible(), qPrintable(s->widget()->objectName()));
+        }
     }
 }
 
