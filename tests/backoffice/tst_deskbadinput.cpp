@@ -2,6 +2,7 @@
 // produce: quotes, %, empty and blank text, 1e308, nan, inf, negative, huge and over-long numbers
 // and texts. Each must end in a clear message or a sound value, and nothing may be half-written:
 // a refused entry leaves the store as it was, a taken one leaves whole rows of finite numbers.
+#include "backoffice/UnitConf.h"
 #include "backoffice/goods/UnitAEGhs.h"
 #include "backoffice/goods/UnitAESp.h"
 #include "backoffice/goods/UnitAdvSch.h"
@@ -163,6 +164,9 @@ const QStringList kKnown = {
     // operators
     "请您输入要添加的操作员账号！", "两次密码输入的不一致！", "您输入的操作员账号已经存在！", "新密码两次输入的不一致！",
     "原密码错误！", "密码修改成功！",
+    // settings
+    "会员每消费多少元积一分、库存少于多少提醒、当前流水号计数必须都为数字！", "电子秤条码标识码不能为空！",
+    "请检查电子秤条码设置输入是否规范！", "设置保存成功！部分设置需要重新启动收银端才能生效。",
 };
 const QList<QRegularExpression> kKnownForms = {
     QRegularExpression(QStringLiteral("^一次最多只能批量(添加|删除)\\d+(张|个)会员卡(编号)?！$")),
@@ -173,7 +177,7 @@ const QList<QRegularExpression> kKnownForms = {
     QRegularExpression(QStringLiteral("^删除完毕！共删除\\d+个会员。$")),
     QRegularExpression(QStringLiteral("^充值成功！会员编号为\\[M\\d\\]的会员最新余额为[-0-9.e+]+元。$")),
     QRegularExpression(QStringLiteral("^兑换成功！此会员剩余积分为\\d+。$")),
-    QRegularExpression(QStringLiteral("^您输入的会员编号已经存在！$")),
+    QRegularExpression(QStringLiteral("^当前流水号计数不能小于收银端已用到的流水号计数\\d+，否则流水号会重复！$")),
 };
 
 bool known(const QString& text)
@@ -230,6 +234,8 @@ const char* const kBoxes[] = {
     "czyName", "czyPwd", "chPwdOld", "chPwdNew",
     // statistics ranges
     "dayStart", "dayEnd", "spStart", "purgeStart",
+    // store settings
+    "confShopName", "confYuan", "confKctx", "confLsh", "confLsqz", "confDingbu", "confBsm",
 };
 
 } // namespace
@@ -570,6 +576,34 @@ void TestDeskBadInput::everyBox()
             w.btnCl->click(); // every question is answered No
             QCOMPARE(count("con"), 1);
         }
+    } else if (box.startsWith("conf")) {
+        TfrmConf w;
+        w.show();
+        if (box == "confBsm") w.comDzc->setCurrentIndex(1);
+        QWidget* e = box == "confShopName" ? static_cast<QWidget*>(w.editShopName)
+                   : box == "confYuan"     ? static_cast<QWidget*>(w.editYuan)
+                   : box == "confKctx"     ? static_cast<QWidget*>(w.editKctx)
+                   : box == "confLsh"      ? static_cast<QWidget*>(w.editLsh)
+                   : box == "confLsqz"     ? static_cast<QWidget*>(w.editLsqz)
+                   : box == "confBsm"      ? static_cast<QWidget*>(w.editBsm)
+                                           : static_cast<QWidget*>(w.memDingbu);
+        if (auto* line = qobject_cast<QLineEdit*>(e)) line->setText(input);
+        else static_cast<QPlainTextEdit*>(e)->setPlainText(input);
+        w.btnSave->click();
+        whenWritten = [&] {
+            QCOMPARE(d.prompts.lastText(), QString("设置保存成功！部分设置需要重新启动收银端才能生效。"));
+            const char* key = box == "confShopName" ? "shopname" : box == "confYuan" ? "yuan" : box == "confKctx" ? "txsl"
+                            : box == "confLsh" ? "lsh" : box == "confLsqz" ? "lsqz" : box == "confBsm" ? "dzc_bsm" : "dingbu";
+            const QString stored = GetSysinfo(QString::fromLatin1(key));
+            if (box == "confYuan" || box == "confKctx" || box == "confLsh") {
+                // A number box stores the number it was given (empty as 0), in its plain form.
+                const auto v = toDouble(stored);
+                QVERIFY2(v && std::isfinite(*v), qPrintable(stored));
+                QCOMPARE(*v, input.trimmed().isEmpty() ? 0.0 : *toDouble(input));
+            } else {
+                QCOMPARE(stored, input);
+            }
+        };
     } else {
         QFAIL("no such box");
     }
