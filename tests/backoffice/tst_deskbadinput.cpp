@@ -222,12 +222,12 @@ void doubleClickRow(QTreeView* v, int row)
 const char* const kBoxes[] = {
     // goods window and its dialogs
     "goodsSearch", "advGuige", "advKc1", "advKc2", "goodsId", "goodsName", "goodsSj", "goodsJj", "goodsHyj", "goodsKc",
-    "goodsSc", "goodsEditSj", "category", "tierSl", "tierDj", "supplier",
+    "goodsSc", "goodsEditSj", "goodsEditKc", "category", "tierSl", "tierDj", "supplier",
     // stock
     "jthSl", "jthJj", "jthPcbh", "jthReturnSl", "jthFull", "recSp", "recPcbh", "recHuohao", "ydId", "ydSl", "ydFull",
     "pdScan", "pdCount",
     // members
-    "memberSearch", "memberId", "memberName", "memberXfcs", "memberYe", "memberJf", "memberYdhjf", "memberZk",
+    "memberSearch", "memberId", "memberName", "memberXfcs", "memberYe", "memberJf", "memberYdhjf", "memberZk", "memberEditYe", "memberEditJf",
     "batchQz", "batchStart", "batchEnd", "batchJe", "batchDelQz", "batchDelStart", "batchDelEnd", "topUp",
     "topUpFull", "topUpPs", "exchangeFind", "exchangeJf", "exchangeSearch",
     // operators
@@ -313,7 +313,7 @@ void TestDeskBadInput::everyBox()
     } else if (box.startsWith("goods")) {
         TfrmSpgl w;
         TfrmAESp dlg(&w, &w);
-        const bool edit = box == "goodsEditSj";
+        const bool edit = box.startsWith("goodsEdit");
         dlg.setWindowTitle(edit ? kEditSpCaption : kAddSpCaption);
         if (edit) QVERIFY(dlg.loadGoods("G2"));
         dlg.show();
@@ -323,15 +323,17 @@ void TestDeskBadInput::everyBox()
             dlg.editSj->setText("5");
         }
         QLineEdit* e = box == "goodsId" ? dlg.editID : box == "goodsName" ? dlg.editName
-                     : box == "goodsSj" || edit ? dlg.editSj : box == "goodsJj" ? dlg.editJj
-                     : box == "goodsHyj" ? dlg.editHyj : box == "goodsKc" ? dlg.editKc : dlg.editSc;
+                     : box == "goodsSj" || box == "goodsEditSj" ? dlg.editSj : box == "goodsJj" ? dlg.editJj
+                     : box == "goodsHyj" ? dlg.editHyj : box == "goodsKc" || box == "goodsEditKc" ? dlg.editKc : dlg.editSc;
         e->setText(input);
         dlg.btnOK->click();
         whenWritten = [&, edit] {
             QCOMPARE(count("sp"), edit ? 4 : 5);
             const QString id = edit ? "G2" : box == "goodsId" ? input : "N1";
-            if (box == "goodsSj" || edit)
+            if (box == "goodsSj" || box == "goodsEditSj")
                 QCOMPARE(sqlValue(storeDb(), "SELECT sj FROM sp WHERE id = :id", {{":id", id}}).toDouble(), *number);
+            if (box == "goodsEditKc")
+                QCOMPARE(num("SELECT kc FROM sp WHERE id = 'G2'"), input.trimmed().isEmpty() ? 0.0 : double(*whole));
         };
     } else if (box == "category") {
         TfrmSpgl w;
@@ -440,6 +442,18 @@ void TestDeskBadInput::everyBox()
             if (input.contains('%') || input.contains('_') || input.contains('\'')) QCOMPARE(w.jfdhList->rowCount(), 0);
             if (input.isEmpty()) QCOMPARE(w.jfdhList->rowCount(), 1);
         }
+    } else if (box.startsWith("memberEdit")) {
+        // An edit writes balance and points only over the values it was opened with.
+        TfrmAEMber dlg;
+        QVERIFY(dlg.setEditMode("M1"));
+        dlg.show();
+        (box == "memberEditYe" ? dlg.editYe : dlg.editJf)->setText(input);
+        dlg.btnOK->click();
+        whenWritten = [&] {
+            QCOMPARE(count("mber"), 2);
+            if (box == "memberEditYe") QCOMPARE(num("SELECT ye FROM mber WHERE id = 'M1'"), input.trimmed().isEmpty() ? 0.0 : *number);
+            else QCOMPARE(num("SELECT jf FROM mber WHERE id = 'M1'"), input.trimmed().isEmpty() ? 0.0 : double(*whole));
+        };
     } else if (box.startsWith("member")) {
         TfrmAEMber dlg;
         dlg.setAddMode();
