@@ -82,6 +82,7 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
 
     const QString yuan = QStringLiteral("元");
     auto* g = new QGridLayout;
+    g->setColumnMinimumWidth(3, 96); // "元" and the next label apart
     int r = 0;
     g->addWidget(label(QStringLiteral("商品编号："), this, true), r, 0);
     g->addWidget(editID, r++, 1, 1, 4);

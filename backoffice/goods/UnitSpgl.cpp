@@ -189,7 +189,7 @@ TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
                                  QStringLiteral("电子邮件"), QStringLiteral("网址"), QStringLiteral("地址"),
                                  QStringLiteral("账户信息"), QStringLiteral("备注信息")},
                                 this);
-    lvwGhs = makeListView(tabGhsgl, "lvwGhs", ghsModel, {140, 90, 110, 150, 150, 200, 160, 120});
+    lvwGhs = makeListView(tabGhsgl, "lvwGhs", ghsModel, {140, 90, 130, 150, 150, 200, 160, 120});
     lvwGhs->header()->setSectionsClickable(false);
     reportLook(lvwGhs);
     btnAddGhs = button(QStringLiteral("添加供货商(&A)"), tabGhsgl, "btnAddGhs");
