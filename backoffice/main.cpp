@@ -1,6 +1,7 @@
 // The back office.
+#include "Db.h"
 #include "Style.h"
-#include "UnitLogin.h"
+#include "backoffice/DeskStart.h"
 #include "backoffice/UnitMain.h"
 
 #include <QApplication>
@@ -11,11 +12,10 @@ int main(int argc, char** argv)
     korva::setAppKind(korva::AppKind::Desk);
     app.setFont(korva::songFont());
 
-    korva::TfrmLogin login;
-    if (!login.guardPassed()) return 0;
-    if (login.exec() != QDialog::Accepted) return 0;
-
-    korva::desk::TfrmMain main;
-    main.start();
-    return app.exec();
+    std::unique_ptr<korva::desk::TfrmMain> frame = korva::desk::startBackOffice();
+    if (!frame) return 0;
+    const int rc = app.exec();
+    frame.reset();
+    korva::closeAllDbs();
+    return rc;
 }

@@ -58,6 +58,9 @@ void ensureStore()
     createStoreFile(path, false);
     createConfFile(dir + "/" + kConfFile);
     QSqlDatabase db = storeDb();
+    // The telephone and name indexes are filled in random order: a large cache keeps the
+    // transaction from spilling the same pages to the WAL over and over.
+    sqlExec(db, "PRAGMA cache_size = -400000");
     Transaction tx(db);
     QSqlQuery q(db);
     q.prepare("INSERT INTO mber (id, mbername, tel, email, addr, ye, jf, createtime, gqrq) "
@@ -72,6 +75,9 @@ void ensureStore()
         }
     }
     tx.commit();
+    sqlExec(db, "PRAGMA cache_size = -2000");
+    sqlExec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlExec(db, "ANALYZE");
 }
 
 // What the window does: the listing's keys, then the first page of rows for the view.

@@ -108,8 +108,11 @@ QPalette tillPalette()
     return p;
 }
 
-// What the palette cannot say: black lists, flat framed buttons, white choice boxes, red figures, rules.
+// What the palette cannot say: dialogs framed (a till may run without a window manager to frame them, and
+// a black dialog would melt into the black screen under it), black lists, flat framed buttons, white
+// choice boxes, red figures, rules.
 const char kTillSheet[] = R"(
+QDialog { border: 2px solid #a0a0a0; }
 QPushButton { background: black; color: white; border: 1px solid #555; padding: 3px 8px; }
 QPushButton:hover, QPushButton:focus { border-color: white; }
 QPushButton:pressed { background: #333; }

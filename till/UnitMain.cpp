@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korva {
 
@@ -50,6 +51,24 @@ double numSetting(const QString& key, const QString& value)
     const auto v = toDouble(value);
     if (!v) throw SettingError(QStringLiteral("设置“%1”的值“%2”不是有效的数值。").arg(key, value));
     return *v;
+}
+
+// A key press that would type text: a printable character without Ctrl, Alt or Meta, and not one of the
+// numpad's + and -, which change the quantity of the selected line.
+bool typesText(const QKeyEvent* ke)
+{
+    const QString t = ke->text();
+    if (t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); })) return false;
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if ((ke->modifiers() & Qt::KeypadModifier) && (ke->key() == Qt::Key_Plus || ke->key() == Qt::Key_Minus))
+        return false;
+    return true;
+}
+
+// "+", "-" and "=" never reach the entry box.
+bool swallowedByEntry(const QString& t)
+{
+    return t == QLatin1String("+") || t == QLatin1String("-") || t == QLatin1String("=");
 }
 
 QWidget* blackPanel(QWidget* parent, const char* name)
@@ -459,10 +478,18 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
         }
     }
 
+    // A key that types text, pressed while the sale list has the focus, belongs to the entry box, and the
+    // focus goes there with it: a scan that follows F6 or a move in the list lands in the entry box instead
+    // of vanishing into the list. The list keeps its own keys (Up, Down, Enter, Delete, numpad + and -).
+    if (obj == lvwSp && typesText(ke)) {
+        editID->setFocus();
+        if (!swallowedByEntry(ke->text())) editID->insert(ke->text());
+        return true;
+    }
+
     // The entry box: "+", "-" and "=" never reach it; Enter adds the entry.
     if (obj == editID) {
-        const QString t = ke->text();
-        if (t == QLatin1String("+") || t == QLatin1String("-") || t == QLatin1String("=")) return true;
+        if (swallowedByEntry(ke->text())) return true;
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             editIDKeyPress();
             return true;

@@ -130,19 +130,7 @@ void TfrmQudan::bntDelClick()
 bool TfrmQudan::keyPress(QObject* obj, QKeyEvent* e)
 {
     const int key = e->key();
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        // The key moves the selection in the list it gives the focus to; with nothing selected
-        // yet it selects the first order.
-        lvwTb->setFocus();
-        if (lvwTb->selectedItems().isEmpty()) {
-            if (lvwTb->topLevelItemCount() > 0) lvwTb->setCurrentItem(lvwTb->topLevelItem(0));
-            return true;
-        }
-        if (obj == lvwTb) return false;
-        QKeyEvent again(QEvent::KeyPress, key, e->modifiers());
-        QCoreApplication::sendEvent(lvwTb, &again);
-        return true;
-    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down) return keyIntoList(lvwTb, obj, e);
     FormShortCut(obj, key);
     // Delete is not typed into the box as well: a refused serial number stays there, selected.
     return key == Qt::Key_Delete || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;

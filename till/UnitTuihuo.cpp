@@ -217,12 +217,7 @@ void TfrmTuihuo::btnCloseClick() { done(QDialog::Rejected); }
 bool TfrmTuihuo::keyPress(QObject* obj, QKeyEvent* ke)
 {
     const int key = ke->key();
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && obj != lvwTb && obj != lvwTb->viewport()) {
-        lvwTb->setFocus();
-        QKeyEvent again(QEvent::KeyPress, key, ke->modifiers());
-        QCoreApplication::sendEvent(lvwTb, &again);
-        return true;
-    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down) return keyIntoList(lvwTb, obj, ke);
     if (FormShortCut(obj, key)) return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (obj == editLs) {

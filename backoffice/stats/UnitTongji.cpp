@@ -66,8 +66,8 @@ QDateEdit* datePicker(QWidget* parent, const char* name)
     return d;
 }
 
-// A chart of the window: two-dimensional, on a white wall, no series until the first query.
-QChartView* chartView(const QString& title, QWidget* parent, const char* name)
+// A chart of the window: two-dimensional, on a white wall.
+QChart* makeChart(const QString& title)
 {
     auto* chart = new QChart;
     chart->setTitle(title);
@@ -78,39 +78,47 @@ QChartView* chartView(const QString& title, QWidget* parent, const char* name)
     chart->setBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(false);
     chart->setAnimationOptions(QChart::NoAnimation);
-    auto* v = new QChartView(chart, parent);
+    return chart;
+}
+
+// No series until the first query.
+QChartView* chartView(const QString& title, QWidget* parent, const char* name)
+{
+    auto* v = new QChartView(makeChart(title), parent);
     v->setObjectName(name);
     v->setRenderHint(QPainter::Antialiasing);
     return v;
 }
 
-// Takes every series and axis off a chart; a removed series is gone with it.
-void clearChart(QChart* c)
+// Shows a chart built apart from the view, in place of the one shown; the old chart goes with
+// every series it held. (A chart laid out on screen lays itself out anew for every point added:
+// thousands of pie slices would take seconds.)
+void replaceChart(QChartView* v, QChart* fresh)
 {
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes()) {
-        c->removeAxis(a);
-        delete a;
-    }
+    QChart* old = v->chart();
+    v->setChart(fresh);
+    delete old;
 }
 
 void showBars(QChartView* v, const QString& title, const QVector<StatBar>& bars)
 {
-    QChart* c = v->chart();
-    clearChart(c);
-    c->setTitle(title);
+    QChart* c = makeChart(title);
     auto* set = new QBarSet(QString());
     set->setColor(QColor(255, 0, 0));
     set->setBorderColor(QColor(160, 0, 0));
     QStringList labels;
+    QList<qreal> values;
+    double top = 0;
     for (const StatBar& b : bars) {
-        set->append(b.value);
+        values << b.value;
         labels << b.label;
+        top = std::max(top, b.value);
     }
+    set->append(values);
     auto* series = new QBarSeries;
     series->append(set);
-    c->addSeries(series);
     c->legend()->hide();
+    c->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
     if (labels.size() > 12) x->setLabelsAngle(-90);
@@ -120,10 +128,9 @@ void showBars(QChartView* v, const QString& title, const QVector<StatBar>& bars)
     y->setLabelFormat(QStringLiteral("%.2f"));
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    double top = 0;
-    for (const StatBar& b : bars) top = std::max(top, b.value);
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->applyNiceNumbers();
+    replaceChart(v, c);
 }
 
 QWidget* topPanel(QWidget* page, QHBoxLayout** row)
@@ -380,6 +387,10 @@ QWidget* TfrmTongji::buildSpTab()
     lvwSp = makeListView(PageControl4, "lvwSp", mdlSp, {120, 120, 110, 130, 130, 130});
     PageControl4->addTab(lvwSp, QStringLiteral("表格显示(&T)"));
     PageControl4->setCurrentIndex(1);
+    // The pie of a query is drawn when it is first looked at: the list answers at once.
+    connect(PageControl4, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 0) showPie();
+    });
     v->addWidget(PageControl4, 1);
     QHBoxLayout* bottom = nullptr;
     v->addWidget(bottomPanel(page, "Label16", "lblSpShow", &lblSpShow, &bottom));
@@ -500,16 +511,15 @@ void TfrmTongji::btnDayFindClick()
     }
     guarded(this, [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        clearChart(chtDay->chart());
-        chtDay->chart()->setTitle(QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 到 ") + dateText(end)
-                                  + QStringLiteral(" 的统计（单位：元）"));
+        const QString title = QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 到 ") + dateText(end)
+            + QStringLiteral(" 的统计（单位：元）");
         mdlDay->clear();
         lblDayShow->setText(yuanText(0));
         const QString czy = czyOf(comDayCzy);
         mdlDay->setListing(dayOrdersListing(start, end, czy));
         const PeriodStats s = dayStats(storeDb(), start, end, czy);
         lblDayShow->setText(yuanText(s.total));
-        showBars(chtDay, chtDay->chart()->title(), s.bars);
+        showBars(chtDay, title, s.bars);
         QApplication::restoreOverrideCursor();
     });
 }
@@ -526,8 +536,6 @@ void TfrmTongji::btnMonFindClick()
         lblMonShow->setText(yuanText(0));
         const QString title = QStringLiteral("从 ") + start.toString(QStringLiteral("yyyy年MM月")) + QStringLiteral("到 ")
             + end.toString(QStringLiteral("yyyy年MM月")) + QStringLiteral(" 的统计（单位：元）");
-        clearChart(chtMon->chart());
-        chtMon->chart()->setTitle(title);
         const PeriodStats s = monthStats(storeDb(), start, end, czyOf(comMonCzy));
         QVector<ListRow> rows;
         for (const StatBar& b : s.bars) rows.append({{b.caption, numText(b.value)}, {b.label, b.value}});
@@ -552,8 +560,6 @@ void TfrmTongji::btnYearFindClick()
         mdlYear->clear();
         lblYearShow->setText(yuanText(0));
         const QString title = QStringLiteral("从 %1年 到 %2年 的统计（单位：元）").arg(start).arg(end);
-        clearChart(chtYear->chart());
-        chtYear->chart()->setTitle(title);
         const PeriodStats s = yearStats(storeDb(), start, end, czyOf(comYearCzy));
         QVector<ListRow> rows;
         for (const StatBar& b : s.bars) rows.append({{b.caption, numText(b.value)}, {b.label, b.value}});
@@ -575,20 +581,13 @@ void TfrmTongji::btnSpFindClick()
         mdlSp->clear();
         lblSpShow->setText(yuanText(0));
         lblLr2->setText(yuanText(0));
-        QChart* c = chtSp->chart();
-        clearChart(c);
-        c->setTitle(QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 至 ") + dateText(end)
-                    + QStringLiteral(" 的商品销售额统计（单位：元）"));
         const QString lb = comLb->currentText() == kAll ? QString() : comLb->currentText();
         const GoodsStats s = goodsStats(storeDb(), start, end, czyOf(comSpCzy), lb);
-
-        auto* pie = new QPieSeries;
+        m_pie.title = QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 至 ") + dateText(end)
+            + QStringLiteral(" 的商品销售额统计（单位：元）");
+        m_pie.slices.clear();
         QVector<ListRow> rows;
         rows.reserve(s.rows.size());
-        double pieSum = 0;
-        for (const GoodsStat& g : s.rows)
-            if (g.exists) pieSum += std::max(0.0, g.zje);
-        const bool many = s.rows.size() > 24;
         for (const GoodsStat& g : s.rows) {
             ListRow r;
             r.cells << g.id << g.name << numText(g.zsl) << numText(g.zje) << (g.exists ? numText(g.jj) : QString())
@@ -596,21 +595,42 @@ void TfrmTongji::btnSpFindClick()
             r.values << g.id << g.name << g.zsl << g.zje << (g.exists ? QVariant(g.jj) : QVariant())
                      << (g.exists ? QVariant(g.profit) : QVariant());
             rows.append(r);
-            if (g.exists) {
-                QPieSlice* slice = pie->append(QStringLiteral("[") + g.id + QStringLiteral("|") + g.name + QStringLiteral("]"),
-                                               g.zje);
-                // Among many goods only the slices large enough to hold it carry their label.
-                slice->setLabelVisible(!many || (pieSum > 0 && g.zje / pieSum >= 0.015));
-            }
+            if (g.exists)
+                m_pie.slices.append({QStringLiteral("[") + g.id + QStringLiteral("|") + g.name + QStringLiteral("]"), g.zje});
         }
         mdlSp->setRows(rows);
-        c->addSeries(pie);
-        c->legend()->setVisible(!many);
-        c->legend()->setAlignment(Qt::AlignRight);
+        m_pie.pending = true;
+        if (PageControl4->currentIndex() == 0) showPie();
         lblSpShow->setText(yuanText(s.total));
         lblLr2->setText(yuanText(s.profitTotal));
         QApplication::restoreOverrideCursor();
     });
+}
+
+void TfrmTongji::showPie()
+{
+    if (!m_pie.pending) return;
+    m_pie.pending = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QChart* c = makeChart(m_pie.title);
+    double sum = 0;
+    for (const auto& sl : m_pie.slices) sum += std::max(0.0, sl.second);
+    const bool many = m_pie.slices.size() > 24;
+    QList<QPieSlice*> slices;
+    slices.reserve(m_pie.slices.size());
+    for (const auto& [label, value] : m_pie.slices) {
+        auto* slice = new QPieSlice(label, value);
+        // Among many goods only the slices large enough to hold it carry their label.
+        slice->setLabelVisible(!many || (sum > 0 && value / sum >= 0.015));
+        slices.append(slice);
+    }
+    auto* pie = new QPieSeries;
+    pie->append(slices); // all at once: each single append shares the whole pie out anew
+    c->legend()->setVisible(!many); // a legend of thousands of goods reads as nothing
+    c->legend()->setAlignment(Qt::AlignRight);
+    c->addSeries(pie);
+    replaceChart(chtSp, c);
+    QApplication::restoreOverrideCursor();
 }
 
 namespace {

@@ -104,6 +104,14 @@ private:
     QWidget* buildSpTab();
     QWidget* buildPurgeTab();
     void runPurge(const std::function<PurgeResult(const PurgeOptions&)>& work);
+    // Draws the goods pie of the last query, if not drawn yet.
+    void showPie();
+
+    struct {
+        QString title;
+        QVector<QPair<QString, double>> slices;
+        bool pending = false;
+    } m_pie;
 };
 
 } // namespace korva::desk

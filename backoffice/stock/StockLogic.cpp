@@ -347,7 +347,9 @@ double lowStockThreshold(const QSqlDatabase& db)
     return toDouble(readSetting(db, "txsl")).value_or(0.0);
 }
 
-ListSql lowStockListing(double t) { return {"SELECT rowid FROM sp WHERE kc < :t ORDER BY rowid", {{":t", t}}}; }
+// "+rowid": the keys come through the index on kc and are put in table order afterwards; a plain
+// "ORDER BY rowid" would make the engine read every goods in table order instead.
+ListSql lowStockListing(double t) { return {"SELECT rowid FROM sp WHERE kc < :t ORDER BY +rowid", {{":t", t}}}; }
 
 QStringList lowStockCaptions()
 {

@@ -79,7 +79,7 @@ void refill(QComboBox* c, const QStringList& names)
 
 JthPage::JthPage(TfrmSpgl* spgl, QWidget* parent) : QWidget(parent), m_spgl(spgl)
 {
-    setObjectName("tabJthjl");
+    setObjectName("tabJth");
     auto* col = new QVBoxLayout(this);
 
     auto* panJthCz = new QGroupBox(this);
@@ -266,7 +266,7 @@ void btnJthClick(TfrmSpgl* spgl)
 
 PdPage::PdPage(TfrmSpgl* spgl, QWidget* parent) : QWidget(parent), m_spgl(spgl)
 {
-    setObjectName("tabKcpd");
+    setObjectName("tabPd");
     auto* col = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("商品编号（条码）："), this));
@@ -487,7 +487,7 @@ void PdPage::Label11Click()
 
 YdPage::YdPage(TfrmSpgl* spgl, QWidget* parent) : QWidget(parent), m_spgl(spgl)
 {
-    setObjectName("tabKcyd");
+    setObjectName("tabYd");
     auto* col = new QVBoxLayout(this);
     ydModel = new PagedListModel(ydCaptions(), kYdRowsSql, ydRow, this);
     ydModel->setCheckable(true);

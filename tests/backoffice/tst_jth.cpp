@@ -1,5 +1,6 @@
 // Purchases and returns to suppliers: the dialog's save and average price on a real store, the
 // record tab's search, deletions and export.
+#include "backoffice/goods/UnitSpgl.h"
 #include "backoffice/stock/StockLogic.h"
 #include "backoffice/stock/StockPages.h"
 #include "backoffice/stock/UnitJth.h"
@@ -276,6 +277,33 @@ private Q_SLOTS:
         btnJthClick(nullptr);
         QCOMPARE(p.lastText(), QString("您没有选中任何商品！"));
         QVERIFY(p.dialogTitles.isEmpty());
+    }
+
+    // The goods tab's button opens the dialog for the selected goods; a save lists the goods again.
+    void fromTheGoodsList()
+    {
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", 10, 0, 1);
+        TfrmSpgl spgl;
+        spgl.show();
+        spgl.ShowSpList({"SELECT rowid FROM sp ORDER BY id", {}}, true);
+        QTest::mouseClick(spgl.btnJth, Qt::LeftButton);
+        QCOMPARE(p.lastText(), QString("您没有选中任何商品！"));
+        spgl.lvwSp->setCurrentIndex(spgl.lvwSp->model()->index(0, 0));
+        QCOMPARE(spgl.selectedSpid(), QString("G1"));
+        p.dialogs << [](QDialog* d) {
+            auto* dlg = static_cast<TfrmJth*>(d);
+            QCOMPARE(dlg->lblID->text(), QString("商品编号：G1"));
+            dlg->editSl->setText("5");
+            dlg->editJj->setText("2");
+            QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+        };
+        QTest::mouseClick(spgl.btnJth, Qt::LeftButton);
+        QCOMPARE(p.dialogTitles, QStringList({"商品进退货"}));
+        QCOMPARE(num(s, "SELECT kc FROM sp"), 15.0);
+        QCOMPARE(spgl.lvwSp->model()->index(0, 6).data().toString(), QString("15"));
+        QCOMPARE(spgl.lvwSp->model()->index(0, 3).data().toString(), QString("2"));
     }
 
     // The search: from the start day 00:00 through the whole end day; filters bind their values.

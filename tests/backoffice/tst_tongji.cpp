@@ -403,6 +403,8 @@ void TestTongji::goods()
     w->comLb->setCurrentText(lb);
     click(w->btnSpFind);
     QCOMPARE(rowsOf(w->mdlSp), rows);
+    QCOMPARE(w->PageControl4->currentIndex(), 1); // the list is shown; the pie is drawn on its tab
+    w->PageControl4->setCurrentIndex(0);
     QCOMPARE(slicesOf(w->chtSp), slices);
     QCOMPARE(w->lblSpShow->text(), total);
     QCOMPARE(w->lblLr2->text(), profit);

@@ -124,8 +124,8 @@ private Q_SLOTS:
         }
     }
 
-    // Enter presses OK; Esc closes without saving.
-    void addDialogKeys()
+    // Enter presses OK; Esc closes without saving; in both dialogs.
+    void dialogKeys()
     {
         Store store;
         ScriptedPrompter prompts;
@@ -145,6 +145,27 @@ private Q_SLOTS:
         w.btnAddClick();
         QVERIFY(prompts.shown.isEmpty());
         QCOMPARE(listed(w), (QStringList{"Admin", "enter"}));
+        // The same keys in the password dialog.
+        pick(w, "enter");
+        const QString before = storedHash(store, "enter");
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmChPwd*>(d);
+            dlg->editNewPwd1->setText("esc");
+            dlg->editNewPwd2->setText("esc");
+            QTest::keyClick(dlg->editNewPwd2, Qt::Key_Escape);
+            QVERIFY(!dlg->isVisible());
+        };
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmChPwd*>(d);
+            dlg->editNewPwd1->setText("new");
+            dlg->editNewPwd2->setText("new");
+            QTest::keyClick(dlg->editNewPwd2, Qt::Key_Return);
+        };
+        w.btnChPwdClick();
+        QCOMPARE(storedHash(store, "enter"), before);
+        w.btnChPwdClick();
+        QCOMPARE(prompts.texts(), QStringList{"密码修改成功！"});
+        QVERIFY(verifyPassword("new", storedHash(store, "enter")));
     }
 
     void deleteOperator_data()

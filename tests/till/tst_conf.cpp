@@ -128,6 +128,9 @@ private Q_SLOTS:
     {
         Store store;
         CzyName = "Admin";
+        // A stored printer that this machine does not have: whatever printers it has, none is chosen,
+        // and the save stores the empty choice.
+        SetLocalSysinfo("printer", "没有这台打印机");
         ScriptedPrompter prompts;
         TfrmMain main;
         activate(&main);
@@ -135,6 +138,7 @@ private Q_SLOTS:
         prompts.dialogs << [&](QDialog* d) {
             auto* w = qobject_cast<TfrmConf*>(d);
             QVERIFY(w);
+            QCOMPARE(w->comPrinter->currentIndex(), -1);
             activate(w);
             w->chkYl->setFocus();
             key(Qt::Key_F2);  // bank card off
@@ -152,8 +156,8 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown.first().text, QString("系统设置保存成功！部分设置需要重启软件才能生效！"));
         QCOMPARE(prompts.shown.first().caption, QString("提示"));
         QCOMPARE(prompts.shown.first().icon, MsgIcon::Info);
-        QCOMPARE(storedKeys(), (QStringList{"yl=no", "gx=no", "gxdk=1", "astart=yes", "print=yes", "printer=" +
-                                            (QPrinterInfo::availablePrinterNames().value(0)), "dyfs=3", "xbj=7"}));
+        QCOMPARE(storedKeys(), (QStringList{"yl=no", "gx=no", "gxdk=1", "astart=yes", "print=yes", "printer=", "dyfs=3",
+                                            "xbj=7"}));
         QVERIFY(!UseYl);
         QVERIFY(UsePrint);
         QCOMPARE(Dyfs, 3);

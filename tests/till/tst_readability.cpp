@@ -17,7 +17,12 @@
 #include "UnitZk.h"
 
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -40,6 +45,19 @@ using DemoShop = ShopCopy<asDemo, true>;
 
 const QString kWater = QStringLiteral("6901234500011");
 const QString kCola = QStringLiteral("6901234500028");
+
+// The commonest luminance in a tick box's box: its fill.
+int boxFill(QCheckBox* b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    const QRect box = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b).adjusted(2, 2, -2, -2);
+    const QImage img = b->grab(box).toImage();
+    int hist[256] = {};
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++hist[qGray(img.pixel(x, y))];
+    return int(std::max_element(std::begin(hist), std::end(hist)) - std::begin(hist));
+}
 
 // Texts that did not read, gathered from a dialog while it runs modally.
 QString report(const QString& window, const QStringList& bad)
@@ -171,6 +189,10 @@ private Q_SLOTS:
         QVERIFY(!settled.isEmpty());
         s.lookAtNextDialog([&](QDialog* d) {
             auto* t = qobject_cast<TfrmTuihuo*>(d);
+            // Before an order is found the card box is disabled, and shows it.
+            QVERIFY(!t->chkCz->isEnabled() && t->chkKc->isEnabled());
+            QVERIFY2(boxFill(t->chkKc) - boxFill(t->chkCz) >= 60,
+                     qPrintable(QStringLiteral("%1 / %2").arg(boxFill(t->chkKc)).arg(boxFill(t->chkCz))));
             t->editLs->setText(settled);
             QTest::keyClick(t->editLs, Qt::Key_Return);
             QCOMPARE(t->lvwTb->topLevelItemCount(), 2);
@@ -209,6 +231,21 @@ private Q_SLOTS:
         s.press(Qt::Key_F8);
         QCOMPARE(s.looked.mid(1), (QStringList{"商品浏览", "日统计表表"}));
         QVERIFY2(s.bad.isEmpty(), qPrintable(report("goods browser, daily report", s.bad)));
+    }
+
+    // The boxes that the till shows through the prompts, in the till's look.
+    void messageBoxes()
+    {
+        Screen s;
+        QMessageBox warn(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("您输入的流水号不存在！"),
+                         QMessageBox::Ok, s.w.get());
+        warn.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        expectReadable(&warn);
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("退出确认"), QStringLiteral("您确实要退出系统吗？"),
+                        QMessageBox::Yes | QMessageBox::No, s.w.get());
+        ask.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+        ask.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+        expectReadable(&ask);
     }
 
     void terminalSettings()

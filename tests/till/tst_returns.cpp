@@ -221,15 +221,18 @@ private Q_SLOTS:
             for (int c = 1; c < 8; ++c) cells << t->lvwTb->topLevelItem(1)->text(c);
             QCOMPARE(cells, (QStringList{"B", "香蕉", "4", "1", "80.5", "0", "4"}));
             QTest::keyClick(t->editLs, Qt::Key_F5);                  // nothing ticked
-            // Down into the list, the list's own space-bar toggle ticks the first line.
+            // The first Down from the serial box selects the first line; the list's own space-bar
+            // toggle ticks it.
             QTest::keyClick(t->editLs, Qt::Key_Down);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t->lvwTb));
-            t->lvwTb->setCurrentItem(t->lvwTb->topLevelItem(0));
+            QCOMPARE(t->lvwTb->currentItem(), t->lvwTb->topLevelItem(0));
+            QVERIFY(t->lvwTb->currentItem()->isSelected());
             QTest::keyClick(t->lvwTb, Qt::Key_Space);
             QCOMPARE(t->lvwTb->topLevelItem(0)->checkState(0), Qt::Checked);
             labels << t->lblTuikuan->text();
-            // Enter ticks the second: 6 + 4 is more than the 8 charged.
-            t->lvwTb->setCurrentItem(t->lvwTb->topLevelItem(1));
+            // Down moves on; Enter ticks the second: 6 + 4 is more than the 8 charged.
+            QTest::keyClick(t->lvwTb, Qt::Key_Down);
+            QCOMPARE(t->lvwTb->currentItem(), t->lvwTb->topLevelItem(1));
             QTest::keyClick(t->lvwTb, Qt::Key_Return);
             labels << t->lblTuikuan->text();
             QVERIFY(t->isVisible());

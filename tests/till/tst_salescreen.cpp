@@ -329,6 +329,47 @@ private Q_SLOTS:
         }
     }
 
+    // A scan that comes while the focus is in the sale list lands in the entry box, whatever key put the
+    // focus there; the list's own keys keep their meaning.
+    void scanAfterListKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("qty");
+        QTest::newRow("up") << QList<int>{Qt::Key_Up} << "1";
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << "1";
+        QTest::newRow("up, F6 confirmed") << QList<int>{Qt::Key_Up, Qt::Key_F6} << "2";
+        QTest::newRow("up, numpad plus") << QList<int>{Qt::Key_Up, Qt::Key_Plus} << "2";
+    }
+    void scanAfterListKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, qty);
+        Screen s;
+        TfrmMain& w = *s.w;
+        s.scan("6901234500035"); // orange juice
+        w.selectRow(0);
+        for (int k : keys) {
+            if (k == Qt::Key_F6) s.answerInput("2");
+            QWidget* f = QApplication::focusWidget();
+            QTest::keyClick(f, Qt::Key(k), k == Qt::Key_Plus ? Qt::KeypadModifier : Qt::NoModifier);
+            if (!w.isActiveWindow()) { // back from a dialog: the screen is active again
+                w.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+            }
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.lvwSp));
+        QCOMPARE(s.cell(0, SaleListModel::ColQty), qty);
+        // The scanner types into whatever has the focus, and ends with Enter.
+        for (QChar c : QStringLiteral("6901234500028")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.sale->count(), 2);
+        QCOMPARE(s.row(1), QStringList({"6901234500028", "可乐", "3", "1", "100", "2.8", "3"}));
+        QCOMPARE(s.cell(0, SaleListModel::ColQty), qty);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.editID));
+        QCOMPARE(w.editID->text(), QString());
+        QVERIFY(s.prompts.shown.isEmpty());
+    }
+
     void editingWithoutSelection()
     {
         Screen s;

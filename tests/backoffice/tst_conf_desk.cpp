@@ -1,0 +1,524 @@
+// The back office's store settings window: loading (also of stored values it cannot show), the save
+// with its checks (all or nothing, the serial counter never set back), the receipt sample, the
+// scale-code picture, backup while a till sells, and restore of good and bad files.
+#include "../till/StoreInvariants.h"
+#include "Sysinfo.h"
+#include "TestSupport.h"
+#include "backoffice/JpegImage.h"
+#include "backoffice/StoreBackup.h"
+#include "backoffice/UnitConf.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace korva;
+using namespace korva::desk;
+
+namespace {
+
+const QString kSaved = QStringLiteral("设置保存成功！部分设置需要重新启动收银端才能生效。");
+const QString kNotNumbers = QStringLiteral("会员每消费多少元积一分、库存少于多少提醒、当前流水号计数必须都为数字！");
+const QString kNoFlag = QStringLiteral("电子秤条码标识码不能为空！");
+const QString kBadPositions = QStringLiteral("请检查电子秤条码设置输入是否规范！");
+const QString kBackupError = QStringLiteral("备份数据出现错误！");
+
+using Settings = QMap<QString, QString>;
+
+Settings allSettings(const QSqlDatabase& db)
+{
+    Settings out;
+    QSqlQuery q = sqlExec(db, "SELECT infokey, keyvalue FROM sysinfo");
+    while (q.next()) out.insert(q.value(0).toString(), q.value(1).toString());
+    return out;
+}
+
+void set(const QString& key, const QString& value) { SetSysinfo(key, value); }
+
+// Types into a spin box as a user would: the old text selected and replaced.
+void typeInto(QSpinBox* box, const QString& text)
+{
+    auto* edit = box->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+QString tillWorker() { return QCoreApplication::applicationDirPath() + "/till_worker"; }
+
+} // namespace
+
+class TestConfDesk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsEveryKey();
+    void storedValuesItCannotShow_data();
+    void storedValuesItCannotShow();
+    void saveWritesEveryKey();
+    void save_data();
+    void save();
+    void receiptSample();
+    void scalePicture();
+    void backupWhileSelling();
+    void backupRefusals();
+    void restore_data();
+    void restore();
+    void restoreGood();
+};
+
+void TestConfDesk::loadsEveryKey()
+{
+    test::Store s;
+    test::ScriptedPrompter p;
+    set("shopname", "好又多");
+    set("kcbz", "yes");
+    set("kctx", "YES"); // only exactly "yes" ticks
+    set("lsws", "12");
+    set("dingbu", "第一行\r\n第二行");
+    set("dzc", "2");
+    set("dzc_spbm1", "3");
+    TfrmConf w;
+    QVERIFY(p.shown.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("系统设置"));
+    QCOMPARE(w.editShopName->text(), QStringLiteral("好又多"));
+    QVERIFY(w.chkKcbz->isChecked());
+    QVERIFY(!w.chkKctx->isChecked());
+    QCOMPARE(w.comLsws->count(), 14);
+    QCOMPARE(w.comLsws->itemText(0), QString("5"));
+    QCOMPARE(w.comLsws->currentText(), QString("12"));
+    QCOMPARE(w.memDingbu->toPlainText(), QStringLiteral("第一行\n第二行"));
+    QCOMPARE(w.comDzc->count(), 3);
+    QCOMPARE(w.comDzc->currentText(), QStringLiteral("使用标准13位金额码"));
+    QCOMPARE(w.editBsm->text(), QString("2"));
+    QCOMPARE(w.editSpbm1->value(), 3);
+    QCOMPARE(w.editXsm2->value(), 12);
+    QCOMPARE(w.editLsh->text(), QString("0"));
+}
+
+void TestConfDesk::storedValuesItCannotShow_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("lsws below") << "lsws" << "3" << "5";
+    QTest::newRow("lsws above") << "lsws" << "25" << "18";
+    QTest::newRow("lsws empty") << "lsws" << "" << "9";
+    QTest::newRow("lsws letters") << "lsws" << "abc" << "9";
+    QTest::newRow("dzc letters") << "dzc" << "x" << QStringLiteral("不使用电子秤");
+    QTest::newRow("dzc above") << "dzc" << "7" << QStringLiteral("使用标准13位金额码");
+    QTest::newRow("dzc below") << "dzc" << "-1" << QStringLiteral("不使用电子秤");
+}
+
+// The window still opens, shows the nearest valid choice, says so, and saves what it shows.
+void TestConfDesk::storedValuesItCannotShow()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    test::Store s;
+    set(key, stored);
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    QComboBox* box = key == "lsws" ? w.comLsws : w.comDzc;
+    QCOMPARE(box->currentText(), shown);
+    QCOMPARE(p.shown.size(), 1);
+    QCOMPARE(p.shown[0].icon, MsgIcon::Warn);
+    QVERIFY2(p.lastText().contains(QStringLiteral("“%1”").arg(stored)) && p.lastText().contains(shown), qPrintable(p.lastText()));
+    // The keys after it were loaded all the same.
+    QCOMPARE(w.editSpbm1->value(), 2);
+    QCOMPARE(w.memDibu->toPlainText(), QStringLiteral("谢谢惠顾，欢迎再次光临！"));
+    w.editBsm->setText("2");
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(p.lastText(), kSaved);
+    QCOMPARE(GetSysinfo(key), key == "lsws" ? shown : QString::number(box->currentIndex()));
+}
+
+// Every control to its key, in the forms the tills read.
+void TestConfDesk::saveWritesEveryKey()
+{
+    test::Store s;
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    w.editShopName->setText(QStringLiteral("  新店名 "));
+    w.editYuan->setText("2.50");
+    w.chkKcbz->setChecked(true);
+    w.chkKctx->setChecked(true);
+    w.editKctx->setText("1e1");
+    w.editLsqz->setText("A-");
+    w.editLsh->setText("42");
+    w.comLsws->setCurrentIndex(13);
+    w.memDingbu->setPlainText(QStringLiteral("欢迎\n光临"));
+    w.memDibu->setPlainText(QStringLiteral("谢谢"));
+    w.comDzc->setCurrentIndex(1);
+    w.editBsm->setText("21");
+    const QList<QSpinBox*> boxes = {w.editSpbm1, w.editSpbm2, w.editZsm1, w.editZsm2, w.editXsm1, w.editXsm2};
+    const QList<int> pos = {9, 3, -1, 100, 0, 7}; // any order, any size
+    for (int i = 0; i < 6; ++i) boxes[i]->setValue(pos[i]);
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(p.texts(), QStringList{kSaved});
+    QCOMPARE(p.shown[0].icon, MsgIcon::Info);
+    QCOMPARE(p.shown[0].caption, QStringLiteral("提示"));
+
+    const Settings got = allSettings(s.db());
+    QCOMPARE(got["shopname"], QStringLiteral("  新店名 "));
+    QCOMPARE(got["yuan"], QString("2.5"));
+    QCOMPARE(got["kcbz"], QString("yes"));
+    QCOMPARE(got["kctx"], QString("yes"));
+    QCOMPARE(got["txsl"], QString("10"));
+    QCOMPARE(got["lsqz"], QString("A-"));
+    QCOMPARE(got["lsh"], QString("42"));
+    QCOMPARE(got["lsws"], QString("18"));
+    QCOMPARE(got["dingbu"], QStringLiteral("欢迎\r\n光临"));
+    QCOMPARE(got["dibu"], QStringLiteral("谢谢"));
+    QCOMPARE(got["dzc"], QString("1"));
+    QCOMPARE(got["dzc_bsm"], QString("21"));
+    const QStringList keys = {"dzc_spbm1", "dzc_spbm2", "dzc_zsm1", "dzc_zsm2", "dzc_xsm1", "dzc_xsm2"};
+    for (int i = 0; i < 6; ++i) QCOMPARE(got[keys[i]], QString::number(pos[i]));
+
+    // Unticking the reminder writes "no" for it and leaves the other tick box's own value.
+    w.chkKctx->setChecked(false);
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(GetSysinfo("kctx"), QString("no"));
+    QCOMPARE(GetSysinfo("kcbz"), QString("yes"));
+}
+
+void TestConfDesk::save_data()
+{
+    QTest::addColumn<QString>("yuan");
+    QTest::addColumn<QString>("txsl");
+    QTest::addColumn<QString>("lsh");      // typed into the counter box ("=" leaves it as loaded)
+    QTest::addColumn<int>("advanced");     // the tills' counter after the window loaded (-1: untouched)
+    QTest::addColumn<int>("dzc");
+    QTest::addColumn<QString>("bsm");
+    QTest::addColumn<QString>("spin");     // typed into the first position box ("=" leaves it)
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("storedLsh"); // the counter afterwards
+    QTest::addColumn<QString>("shownLsh");  // the counter box afterwards
+
+    // The store's counter is 100 when the window loads.
+    QTest::newRow("empty boxes count as 0") << "" << "" << "=" << -1 << 0 << "2" << "=" << kSaved << "100" << "100";
+    QTest::newRow("points letters") << "abc" << "0" << "=" << -1 << 0 << "2" << "=" << kNotNumbers << "100" << "100";
+    QTest::newRow("threshold letters") << "0" << "5个" << "=" << -1 << 0 << "2" << "=" << kNotNumbers << "100" << "100";
+    QTest::newRow("counter letters") << "0" << "0" << "12a" << -1 << 0 << "2" << "=" << kNotNumbers << "100" << "12a";
+    QTest::newRow("counter decimal") << "0" << "0" << "150.5" << -1 << 0 << "2" << "=" << kNotNumbers << "100" << "150.5";
+    QTest::newRow("counter negative") << "0" << "0" << "-1" << -1 << 0 << "2" << "=" << kNotNumbers << "100" << "-1";
+    QTest::newRow("counter too large") << "0" << "0" << "99999999999" << -1 << 0 << "2" << "=" << kNotNumbers << "100"
+                                       << "99999999999";
+    QTest::newRow("counter emptied") << "0" << "0" << "" << -1 << 0 << "2" << "=" << QString("behind") << "100" << "0";
+    QTest::newRow("counter lower") << "0" << "0" << "50" << -1 << 0 << "2" << "=" << QString("behind") << "100" << "50";
+    QTest::newRow("counter raised") << "0" << "0" << "500" << -1 << 0 << "2" << "=" << kSaved << "500" << "500";
+    QTest::newRow("counter unchanged, tills went on")
+        << "0" << "0" << "=" << 120 << 0 << "2" << "=" << kSaved << "120" << "120";
+    QTest::newRow("counter changed, tills went past it")
+        << "0" << "0" << "110" << 120 << 0 << "2" << "=" << QString("behind") << "120" << "110";
+    QTest::newRow("no scale, no flag code") << "0" << "0" << "=" << -1 << 0 << "" << "=" << kSaved << "100" << "100";
+    QTest::newRow("weight code, no flag code") << "0" << "0" << "=" << -1 << 1 << "" << "=" << kNoFlag << "100" << "100";
+    QTest::newRow("amount code, blank flag code") << "0" << "0" << "=" << -1 << 2 << "  " << "=" << kNoFlag << "100" << "100";
+    QTest::newRow("weight code with flag code") << "0" << "0" << "=" << -1 << 1 << "21" << "=" << kSaved << "100" << "100";
+    QTest::newRow("position emptied") << "0" << "0" << "=" << -1 << 0 << "2" << "" << kBadPositions << "100" << "100";
+    QTest::newRow("position only a sign") << "0" << "0" << "=" << -1 << 0 << "2" << "-" << kBadPositions << "100" << "100";
+    QTest::newRow("numbers checked first") << "x" << "0" << "=" << -1 << 1 << "" << "" << kNotNumbers << "100" << "100";
+}
+
+// The save as a table: what it says, what the store holds after it, and that a refusal writes nothing.
+void TestConfDesk::save()
+{
+    QFETCH(QString, yuan);
+    QFETCH(QString, txsl);
+    QFETCH(QString, lsh);
+    QFETCH(int, advanced);
+    QFETCH(int, dzc);
+    QFETCH(QString, bsm);
+    QFETCH(QString, spin);
+    QFETCH(QString, message);
+    QFETCH(QString, storedLsh);
+    QFETCH(QString, shownLsh);
+
+    test::Store s;
+    set("lsh", "100");
+    set("yuan", "3");
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    w.show();
+    QCOMPARE(w.editLsh->text(), QString("100"));
+    if (advanced >= 0) set("lsh", QString::number(advanced));
+    const Settings before = allSettings(s.db());
+
+    w.editShopName->setText(QStringLiteral("改过的店名"));
+    w.editYuan->setText(yuan);
+    w.editKctx->setText(txsl);
+    if (lsh != "=") w.editLsh->setText(lsh);
+    w.comDzc->setCurrentIndex(dzc);
+    w.editBsm->setText(bsm);
+    if (spin != "=") typeInto(w.editSpbm1, spin);
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+
+    QCOMPARE(p.shown.size(), 1);
+    if (message == "behind") {
+        QVERIFY2(p.lastText().startsWith(QStringLiteral("当前流水号计数不能小于")), qPrintable(p.lastText()));
+        QVERIFY(p.lastText().contains(before["lsh"]));
+    } else {
+        QCOMPARE(p.lastText(), message);
+    }
+    QCOMPARE(p.shown[0].icon, message == kSaved ? MsgIcon::Info : MsgIcon::Warn);
+    QCOMPARE(p.shown[0].caption, QStringLiteral("提示"));
+    QCOMPARE(GetSysinfo("lsh"), storedLsh);
+    QCOMPARE(w.editLsh->text(), shownLsh);
+    // Empty number boxes show the 0 they counted as, whatever came of the save.
+    if (yuan.isEmpty()) QCOMPARE(w.editYuan->text(), QString("0"));
+    if (txsl.isEmpty()) QCOMPARE(w.editKctx->text(), QString("0"));
+
+    const Settings after = allSettings(s.db());
+    if (message == kSaved) {
+        QCOMPARE(after["shopname"], QStringLiteral("改过的店名"));
+        QCOMPARE(after["yuan"], yuan.isEmpty() ? QString("0") : yuan);
+        QCOMPARE(after["dzc"], QString::number(dzc));
+        QCOMPARE(after["dzc_bsm"], bsm);
+    } else {
+        QCOMPARE(after, before); // not one key written
+    }
+}
+
+// The sample shows the receipt boxes as they stand, saved or not, in the fixed lines.
+void TestConfDesk::receiptSample()
+{
+    test::Store s;
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    w.memDingbu->setPlainText(QStringLiteral("欢迎光临\n本店"));
+    w.memDibu->setPlainText(QStringLiteral("多谢惠顾"));
+    QTest::mouseClick(w.btnPView, Qt::LeftButton);
+    const QString line(32, '-');
+    const QString want = QStringLiteral("欢迎光临\r\n本店\r\n") + line + "\r\n" + QStringLiteral("流水单号：10008888\r\n")
+                         + QStringLiteral("操作员：Admin\r\n") + QStringLiteral("日期时间：2013-01-01 12:00:00\r\n") + line
+                         + "\r\n" + QStringLiteral("商品名称     数量   单价    金额\r\n") + QStringLiteral("商品测试1\r\n")
+                         + QStringLiteral("             1.00   6.00    6.00\r\n") + QStringLiteral("商品测试2\r\n")
+                         + QStringLiteral("             2.00   1.50    3.00\r\n") + line + "\r\n"
+                         + QStringLiteral("合计金额：9.00\r\n") + QStringLiteral("找零金额：1.00\r\n\r\n")
+                         + QStringLiteral("多谢惠顾");
+    QCOMPARE(p.texts(), QStringList{want});
+    QCOMPARE(p.shown[0].caption, QStringLiteral("打印预览"));
+    QCOMPARE(p.shown[0].icon, MsgIcon::None);
+    QCOMPARE(GetSysinfo("dingbu"), QStringLiteral("欢迎光临")); // nothing saved
+}
+
+// The scale-code picture is a JPEG decoded with libjpeg; a broken one gives no picture and no crash.
+void TestConfDesk::scalePicture()
+{
+    test::Store s;
+    TfrmConf w;
+    const QPixmap pm = w.Image1->pixmap();
+    QVERIFY(!pm.isNull());
+    QCOMPARE(pm.size(), QSize(330, 110));
+
+    QFile f(":/desk/scalecode.jpg");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = f.readAll();
+    QVERIFY(decodeJpeg(QByteArray("not a picture")).isNull());
+    const QImage cut = decodeJpeg(jpeg.left(jpeg.size() / 3)); // libjpeg fills what is missing, or gives up
+    QVERIFY(cut.isNull() || cut.size() == QSize(330, 110));
+    QVERIFY(decodeJpeg(QByteArray()).isNull());
+}
+
+// Backups taken while a till process sells: each copy opens, passes integrity_check, and holds
+// whole orders with stock and balances that match its rows.
+void TestConfDesk::backupWhileSelling()
+{
+    QVERIFY2(QFile::exists(tillWorker()), "till_worker is built beside the tests");
+    test::Store s(true);
+    test::seedShop(s.db(), 1e7, 1e7, 1e7);
+    const test::Opening open = test::Opening::of(s.db());
+
+    QProcess till;
+    till.start(tillWorker(), {"sell", s.dir(), "7", "100000", QStringLiteral("收银员A")});
+    QVERIFY(till.waitForStarted());
+    while (sqlValue(s.db(), "SELECT count(*) FROM con").toInt() < 20) QTest::qWait(20);
+
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    QTemporaryDir out;
+    int lastOrders = -1;
+    for (int i = 0; i < 5; ++i) {
+        p.files << out.filePath(QString("copy%1").arg(i));
+        QTest::mouseClick(w.btnBk, Qt::LeftButton);
+        const QString file = out.filePath(QString("copy%1.hdb").arg(i));
+        QCOMPARE(p.lastText(), QStringLiteral("数据已经成功备份在：") + file);
+        {
+            QSqlDatabase copy = openDb("copy", file);
+            const QStringList bad = test::storeProblems(copy, open);
+            QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
+            const int orders = sqlValue(copy, "SELECT count(*) FROM con").toInt();
+            QVERIFY(orders > lastOrders);
+            lastOrders = orders;
+        }
+        closeDb("copy");
+        QTest::qWait(50);
+    }
+    till.kill();
+    till.waitForFinished();
+    // Only the copies are left in the folder: no half-written file.
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+// The live store is never a backup target; a folder that cannot be written fails cleanly.
+void TestConfDesk::backupRefusals()
+{
+    test::Store s;
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    const QString live = QDir(s.dir()).filePath("sydb.hdb");
+    const QByteArray before = [&] {
+        QFile f(live);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (const QString& target : {live, QDir(s.dir()).filePath("./sydb.hdb"), QString("/proc/korva"), s.dir() + "/none/x.hdb"}) {
+        p.clear();
+        p.files << target;
+        QTest::mouseClick(w.btnBk, Qt::LeftButton);
+        QCOMPARE(p.texts(), QStringList{kBackupError});
+    }
+    QCOMPARE(sqlValue(s.db(), "PRAGMA integrity_check").toString(), QString("ok"));
+    QFile f(live);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().size(), before.size());
+    QCOMPARE(QDir(s.dir()).entryList({".*sydb*"}, QDir::Files | QDir::Hidden), QStringList());
+
+    // Cancel does nothing.
+    p.clear();
+    QTest::mouseClick(w.btnBk, Qt::LeftButton);
+    QVERIFY(p.shown.isEmpty());
+}
+
+void TestConfDesk::restore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the till's own settings file") << "sydconf";
+    QTest::newRow("truncated copy") << "truncated";
+    QTest::newRow("text file named .hdb") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("a database of something else") << "other";
+    QTest::newRow("the store itself") << "self";
+    QTest::newRow("file gone after choosing") << "missing";
+}
+
+// Files that are no backup of this store are refused before anything changes.
+void TestConfDesk::restore()
+{
+    QFETCH(QString, kind);
+    test::Store s;
+    set("shopname", QStringLiteral("当前的店"));
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    QTemporaryDir dir;
+    QString file = dir.filePath("bad.hdb");
+    if (kind == "sydconf") {
+        file = QDir(s.dir()).filePath("sydconf.hdb");
+    } else if (kind == "truncated") {
+        const QString good = dir.filePath("good.hdb");
+        QCOMPARE(backupStore(s.db(), good), BackupResult::Done);
+        QFile g(good);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        QFile b(file);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write(g.read(g.size() / 2));
+    } else if (kind == "text" || kind == "empty") {
+        QFile b(file);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        if (kind == "text") b.write(QStringLiteral("这不是数据库\n").toUtf8().repeated(500));
+    } else if (kind == "other") {
+        QSqlDatabase o = QSqlDatabase::addDatabase("QSQLITE", "other");
+        o.setDatabaseName(file);
+        QVERIFY(o.open());
+        QSqlQuery(o).exec("CREATE TABLE sp (id TEXT)");
+        o.close();
+        o = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    } else if (kind == "self") {
+        file = QDir(s.dir()).filePath("sydb.hdb");
+    }
+    const Settings before = allSettings(s.db());
+    // Files of the folder, less SQLite's own companions of a WAL database that was read.
+    auto files = [&] {
+        QStringList out;
+        for (const QString& f : QDir(s.dir()).entryList(QDir::Files))
+            if (!f.endsWith("-wal") && !f.endsWith("-shm")) out << f;
+        return out;
+    };
+    const QStringList filesBefore = files();
+    w.editShopName->setText(QStringLiteral("未保存的编辑"));
+
+    p.files << file;
+    QTest::mouseClick(w.btnHf, Qt::LeftButton);
+    QCOMPARE(p.texts(), QStringList{kind == "missing" ? QStringLiteral("指定的文件不存在！") : kBackupError});
+    QCOMPARE(p.shown[0].icon, MsgIcon::Warn);
+    QCOMPARE(allSettings(s.db()), before);
+    QCOMPARE(files(), filesBefore); // no safety copy either: nothing was begun
+    QCOMPARE(w.editShopName->text(), QStringLiteral("未保存的编辑"));
+    QCOMPARE(sqlValue(s.db(), "PRAGMA integrity_check").toString(), QString("ok"));
+}
+
+// A good copy replaces the store's content for every program at once; the store as it was stays
+// beside it; the window shows the restored settings.
+void TestConfDesk::restoreGood()
+{
+    test::Store s(true);
+    set("shopname", QStringLiteral("备份时的店"));
+    s.exec("INSERT INTO sp (id, spmc) VALUES ('B1', '备份时的商品')");
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    QTemporaryDir dir;
+    p.files << dir.filePath("good.hdb");
+    QTest::mouseClick(w.btnBk, Qt::LeftButton);
+    QCOMPARE(p.lastText(), QStringLiteral("数据已经成功备份在：") + dir.filePath("good.hdb"));
+
+    // Work after the backup, seen also by a second connection (another program on the store).
+    set("shopname", QStringLiteral("后来的店"));
+    s.exec("INSERT INTO sp (id, spmc) VALUES ('L1', '后来的商品')");
+    s.exec("DELETE FROM sp WHERE id = 'B1'");
+    {
+    QSqlDatabase other = openDb("other", QDir(s.dir()).filePath("sydb.hdb"));
+    QCOMPARE(sqlValue(other, "SELECT count(*) FROM sp WHERE id = 'L1'").toInt(), 1);
+    w.LoadConf();
+    QCOMPARE(w.editShopName->text(), QStringLiteral("后来的店"));
+
+    p.clear();
+    p.files << dir.filePath("good.hdb");
+    QTest::mouseClick(w.btnHf, Qt::LeftButton);
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("恢复数据成功！")});
+    QCOMPARE(p.shown[0].icon, MsgIcon::Info);
+    QCOMPARE(w.editShopName->text(), QStringLiteral("备份时的店"));
+    QCOMPARE(sqlValue(s.db(), "SELECT spmc FROM sp WHERE id = 'B1'").toString(), QStringLiteral("备份时的商品"));
+    QCOMPARE(sqlValue(other, "SELECT count(*) FROM sp WHERE id = 'L1'").toInt(), 0);
+    QCOMPARE(sqlValue(other, "SELECT count(*) FROM sp WHERE id = 'B1'").toInt(), 1);
+    QCOMPARE(sqlValue(s.db(), "PRAGMA journal_mode").toString(), QString("wal"));
+    QCOMPARE(sqlValue(s.db(), "PRAGMA integrity_check").toString(), QString("ok"));
+    // The store keeps working: a write after the restore.
+    s.exec("INSERT INTO sp (id, spmc) VALUES ('N1', '恢复后的商品')");
+    QCOMPARE(sqlValue(other, "SELECT count(*) FROM sp WHERE id = 'N1'").toInt(), 1);
+    }
+    closeDb("other");
+
+    // The safety copy holds the store as it was just before.
+    const QStringList safety = QDir(s.dir()).entryList({QStringLiteral("sydb-恢复前-*.hdb")}, QDir::Files);
+    QCOMPARE(safety.size(), 1);
+    {
+        QSqlDatabase before = openDb("before", QDir(s.dir()).filePath(safety[0]));
+        QCOMPARE(readSetting(before, "shopname"), QStringLiteral("后来的店"));
+        QCOMPARE(sqlValue(before, "SELECT count(*) FROM sp WHERE id = 'L1'").toInt(), 1);
+    }
+    closeDb("before");
+}
+
+QTEST_MAIN(TestConfDesk)
+#include "tst_conf_desk.moc"
