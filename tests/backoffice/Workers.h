@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -73,6 +74,26 @@ inline bool waitForMark(QProcess& p, QByteArray& out, const QByteArray& mark)
         out += p.readAllStandardOutput();
     }
     return out.contains(mark);
+}
+
+// A worker that runs all along writes into a file: a pipe that nobody reads would fill and stop
+// it. Waits until the file holds `mark` (or the worker stops, or 20 s pass).
+inline bool waitForFileMark(QProcess& p, const QString& file, const QByteArray& mark)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(mark)) return true;
+        if (p.waitForFinished(20)) return false;
+    }
+    return false;
+}
+
+inline QByteArray fileText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // "key=value" counts of a back office worker's DONE line.

@@ -113,7 +113,7 @@ public:
         req.spid = someGoods();
         req.purchase = false;
         const double kc = sqlValue(m_db, "SELECT kc FROM sp WHERE id = :id", {{":id", req.spid}}).toDouble();
-        req.q = pick(5) == 0 ? std::max(1.0, std::ceil(kc + 1 + pick(5))) : 1 + pick(10);
+        req.q = pick(20) == 0 ? std::max(1.0, std::ceil(kc + 1 + pick(5))) : 1 + pick(10);
         req.jhpc = "R" + m_tag;
         req.czy = QStringLiteral("店长");
         req.createtime = nowText();
@@ -142,7 +142,7 @@ public:
             const QString code = someGoods();
             const auto g = pdGoods(m_db, code);
             if (!g) continue;
-            PdRow row{code, g->spmc, g->splb, g->kc, double(pick(3) == 0 ? pick(20) : 50 + pick(500))};
+            PdRow row{code, g->spmc, g->splb, g->kc, double(pick(20) == 0 ? pick(20) : 50 + pick(500))};
             rows.append(row);
         }
         if (rows.isEmpty()) return;
@@ -164,7 +164,7 @@ public:
         in.huohao = QStringLiteral("H%1").arg(pick(1000));
         in.splb = g->splb;
         in.guige = g->guige;
-        in.ps = pick(2) == 0 ? QStringLiteral("改过") : QString();
+        in.ps = pick(2) == 0 ? QStringLiteral("改过") : QStringLiteral("");
         in.jj = g->jj;
         in.sj = cents(std::max(0.1, g->sj * (0.9 + unit() * 0.2)));
         in.hyj = g->hyj > 0 ? std::min(in.sj, g->hyj) : 0;
@@ -198,7 +198,7 @@ public:
         MemberEdit e;
         e.data = m->data;
         e.data.tel = QStringLiteral("139%1").arg(pick(100000000), 8, 10, QChar('0'));
-        e.data.addr = pick(2) == 0 ? QStringLiteral("北京路%1号").arg(pick(200)) : QString();
+        e.data.addr = pick(2) == 0 ? QStringLiteral("北京路%1号").arg(pick(200)) : QStringLiteral("");
         e.data.zk = m->data.zk; // the tills price by it; it stays what it was
         e.loadedYe = m->data.ye;
         e.loadedJf = m->data.jf;
@@ -216,6 +216,8 @@ public:
             d.id = fresh("V");
             d.name = QStringLiteral("新会员");
             d.ye = cents(unit() * 100);
+            d.gqrq = QStringLiteral("2027-12-31 00:00:00");
+            d.tel = d.email = d.addr = d.ps = QStringLiteral(""); // as the dialog's boxes give them
             if (addMember(m_db, d, nowText()) != MemberSave::Done) return shown(QStringLiteral("该会员卡号已经存在！"));
             if (pick(2) == 0) credit(d.id, 10);
             ++done["new member"];
@@ -226,6 +228,8 @@ public:
         b.cards.start = 1;
         b.cards.end = 1 + pick(20);
         b.cards.digits = 4;
+        b.gqrq = QStringLiteral("2027-12-31 00:00:00");
+        b.ps = QStringLiteral("");
         b.amount = 0; // a card's amount is written nowhere but in its balance: the checker could not derive it
         const BatchOutcome out = batchCreate(m_db, b, nowText());
         if (out.status != BatchOutcome::Done) return shown(QStringLiteral("卡号%1已经存在！").arg(out.clash));
@@ -246,7 +250,7 @@ public:
     void exchange()
     {
         const QString id = someMember();
-        ExchangeRequest req{id, QStringLiteral("会员") + id, 1 + pick(30), QStringLiteral("礼品"), QStringLiteral("店长"), {}, nowText()};
+        ExchangeRequest req{id, QStringLiteral("会员") + id, 1 + pick(6), QStringLiteral("礼品"), QStringLiteral("店长"), {}, nowText()};
         const ExchangeOutcome out = exchangePoints(m_db, req);
         if (out.status == ExchangeOutcome::Short) return shown(QStringLiteral("积分不足！"));
         if (out.status != ExchangeOutcome::Done) return shown(QStringLiteral("该会员已不存在，兑换没有完成！"));

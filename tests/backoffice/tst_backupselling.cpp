@@ -56,7 +56,8 @@ void TestBackupSelling::backupsWhileSellingAndARestore()
         const QString target = store.dir() + QStringLiteral("/backups/copy-%1.hdb").arg(copies.size() + 1, 3, 10, QChar('0'));
         QCOMPARE(desk::backupStore(db, target), desk::BackupResult::Done);
         copies << target;
-        QThread::msleep(30);
+        tillA.waitForFinished(15); // also notices that a till has finished
+        tillB.waitForFinished(15);
         QVERIFY(clock.elapsed() < 240000);
     }
     const double copySeconds = clock.elapsed() / 1000.0;

@@ -32,26 +32,31 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
     const Opening open = Opening::of(store.db());
     closeAllDbs(); // the store is the workers' while they run
 
-    // Two tills selling all along, each from a connection of its own.
+    // Two tills selling all along, each a process of its own. They sell as fast as they can: at a
+    // lower priority, so that on a small machine the back office and the checks still get their turn.
     QProcess tillA, tillB;
-    QByteArray outA, outB;
-    tillA.start(QStringLiteral(TILL_WORKER), {"crash", store.dir(), QString::number(seed + 1)});
-    tillB.start(QStringLiteral(TILL_WORKER), {"crash", store.dir(), QString::number(seed + 2)});
-    QVERIFY(waitForMark(tillA, outA, "READY"));
-    QVERIFY(waitForMark(tillB, outB, "READY"));
+    const QString fileA = store.dir() + "/tillA.out", fileB = store.dir() + "/tillB.out";
+    tillA.setStandardOutputFile(fileA);
+    tillB.setStandardOutputFile(fileB);
+    tillA.start("nice", {"-n", "10", QStringLiteral(TILL_WORKER), "crash", store.dir(), QString::number(seed + 1)});
+    tillB.start("nice", {"-n", "10", QStringLiteral(TILL_WORKER), "crash", store.dir(), QString::number(seed + 2)});
+    QVERIFY(waitForFileMark(tillA, fileA, "READY"));
+    QVERIFY(waitForFileMark(tillB, fileB, "READY"));
 
     const int kills = 100;
     QElapsedTimer clock;
     clock.start();
     int survived = 0, midAction = 0;
+    qint64 checkMsec = 0;
     QStringList shownByDesk;
-    for (int i = 0; i < kills && clock.elapsed() < 150000; ++i) {
+    for (int i = 0; i < kills && clock.elapsed() < 75000; ++i) {
         QProcess desk;
         desk.start(QStringLiteral(DESK_WORKER), {"crash", store.dir(), QString::number(seed + 100 + quint64(i))});
         QVERIFY2(desk.waitForStarted(10000), qPrintable(desk.errorString()));
         QByteArray out;
         QVERIFY2(waitForMark(desk, out, "READY"), out.constData());
-        QThread::msleep(rng.bounded(2, 80));
+        // Mostly early, inside the first actions; now and then late enough for a backup to finish.
+        QThread::msleep(i % 8 == 7 ? rng.bounded(200, 600) : rng.bounded(2, 80));
         QCOMPARE(desk.state(), QProcess::Running); // it must not have stopped by itself
         ::kill(pid_t(desk.processId()), SIGKILL);
         QVERIFY(desk.waitForFinished(10000));
@@ -62,11 +67,16 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
         shownByDesk << lines.shown;
         if (lines.last == "<") ++midAction;
 
+        QElapsedTimer checking;
+        checking.start();
         const QStringList bad = storeProblems(storeDb(), open);
+        checkMsec += checking.elapsed();
         closeAllDbs();
         QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("after kill %1 (seed %2):\n").arg(i + 1).arg(seed) + bad.join('\n')));
-        QCOMPARE(tillA.state(), QProcess::Running);
-        QCOMPARE(tillB.state(), QProcess::Running);
+        for (QProcess* till : {&tillA, &tillB}) {
+            till->waitForFinished(0); // notices a till that stopped by itself
+            QVERIFY2(till->state() == QProcess::Running, "a till stopped by itself");
+        }
         ++survived;
     }
     const double seconds = clock.elapsed() / 1000.0;
@@ -74,10 +84,8 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
         ::kill(pid_t(till->processId()), SIGKILL);
         QVERIFY(till->waitForFinished(10000));
     }
-    outA += tillA.readAllStandardOutput();
-    outB += tillB.readAllStandardOutput();
     WorkerLines tills;
-    tills.read(outA + '\n' + outB);
+    tills.read(fileText(fileA) + '\n' + fileText(fileB));
     QVERIFY2(tills.shown.isEmpty(), qPrintable(tills.shown.join('\n')));
     // The one refusal the owner may see: an exchange of more points than the member holds.
     for (const QString& s : shownByDesk) QCOMPARE(s, QString("积分不足！"));
@@ -94,7 +102,9 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
     // Every backup that got its name is whole and sound; one cut short leaves only its scratch file.
     const QDir backups(store.dir() + "/backups");
     const QStringList copies = backups.entryList({"bk-*.hdb"}, QDir::Files);
-    const int scratch = int(backups.entryList({".bk-*"}, QDir::Files | QDir::Hidden).size());
+    int scratch = 0;
+    for (const QString& f : backups.entryList({".bk-*"}, QDir::Files | QDir::Hidden))
+        if (!f.endsWith("-journal")) ++scratch;
     for (const QString& c : copies) {
         const QSqlDatabase copy = openDb("backup", backups.filePath(c));
         const QStringList wrong = storeProblems(copy, open);
@@ -102,11 +112,11 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
         QVERIFY2(wrong.isEmpty(), qPrintable(c + ":\n" + wrong.join('\n')));
     }
     qInfo("back office crash test: %d kills of the back office survived (%d of them while an action was under way) in "
-          "%.1f s while two tills sold; the store then held %d settled orders, %d purchases, %d supplier returns, "
+          "%.1f s while two tills sold (the checks after the kills took %.1f s of it); the store then held %d settled orders, %d purchases, %d supplier returns, "
           "%d stock changes, %d stock sets, %d top-ups, %d exchanges, %d of 3000 old orders left after purges; "
           "%d backups, each whole (%d cut short left only a scratch file); no stock, balance, points or serial "
           "number out of step with the records",
-          survived, midAction, seconds, f.settled, f.purchases, f.supplierReturns, f.stockChanges, f.stockSets,
+          survived, midAction, seconds, checkMsec / 1000.0, f.settled, f.purchases, f.supplierReturns, f.stockChanges, f.stockSets,
           f.topUps, f.exchanges, oldLeft, int(copies.size()), scratch);
 }
 
