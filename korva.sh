@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one step on a Debian 12 machine.
-#   bash korva.sh run [desk]   install what is missing, build, create a demo store, start the till
+#   bash korva.sh run [desk]   install what is missing, build, create a demo store, start the till (desk: the back office)
 #   bash korva.sh test         install what is missing, build, run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,11 +36,8 @@ build
 case "$cmd" in
   run)
     [ -f build/bin/sydb.hdb ] || build/bin/korva-initdb --demo build/bin
-    if [ "${2:-}" = "desk" ]; then
-      if [ -x build/bin/korvadesk ]; then exec build/bin/korvadesk; fi
-      echo "the back office is not built yet" >&2
-      exit 1
-    fi
+    # The back office works on the same store as the tills.
+    if [ "${2:-}" = "desk" ]; then exec build/bin/korvadesk; fi
     exec build/bin/korvatill
     ;;
   test)

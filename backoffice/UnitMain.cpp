@@ -244,6 +244,8 @@ void TfrmMain::bringToFront(QWidget* w)
 void TfrmMain::start()
 {
     createWorkingWindows();
+    // Maximized: also where no window manager acts on the request (a bare X server, a kiosk).
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     showMaximized();
     FormShow();
 }
@@ -318,7 +320,8 @@ void TfrmMain::openModule(int tag)
 
 void TfrmMain::Timer1Timer()
 {
-    stPanel[2]->setText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    // The same date form as every date the back office shows, whatever the machine's locale.
+    stPanel[2]->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)

@@ -33,7 +33,7 @@ QString benchDir()
 }
 
 QString memberId(int i) { return QStringLiteral("HY%1").arg(i, 7, 10, QLatin1Char('0')); }
-QString memberTel(int i) { return QStringLiteral("139%1").arg(i * 7919 % 100000000, 8, 10, QLatin1Char('0')); }
+QString memberTel(int i) { return QStringLiteral("139%1").arg(qint64(i) * 7919 % 100000000, 8, 10, QLatin1Char('0')); }
 QString memberName(int i)
 {
     static const QString family = QStringLiteral("赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨");
@@ -78,6 +78,7 @@ void ensureStore()
     sqlExec(db, "PRAGMA cache_size = -2000");
     sqlExec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlExec(db, "ANALYZE");
+    std::fprintf(stderr, "store ready\n");
 }
 
 // What the window does: the listing's keys, then the first page of rows for the view.

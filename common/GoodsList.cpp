@@ -1,6 +1,10 @@
 #include "GoodsList.h"
 #include "Numbers.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
+
 #include <cmath>
 #include <limits>
 
@@ -66,6 +70,19 @@ QList<int> GoodsList::widths(GoodsColumns columns)
 {
     if (columns == GoodsColumns::Till) return {100, 100, 80, 80, 80, 80, 70, 70, 80, 80, 120};
     return {100, 100, 100, 110, 110, 110, 80, 80, 80, 80, 80, 80, 120, 120, 100};
+}
+
+void GoodsList::fitColumns(QTreeView* view, GoodsColumns columns)
+{
+    const QList<int> base = widths(columns);
+    const QStringList captions = plainCaptions(columns);
+    const QFontMetrics header(view->header()->font()), cells(view->font());
+    for (int c = 0; c < base.size(); ++c) {
+        // Room for a sort mark after the caption.
+        int w = std::max(base[c], header.horizontalAdvance(captions[c] + QStringLiteral(" ↑")) + 16);
+        if (c == 0) w = std::max(w, cells.horizontalAdvance(QStringLiteral("6901234500158")) + 16);
+        view->header()->resizeSection(c, w);
+    }
 }
 
 GoodsList::GoodsList(GoodsColumns columns, QObject* parent)

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+class QTreeView;
+
 namespace korva {
 
 // Which columns the list shows.
@@ -24,6 +26,9 @@ public:
     // The plain captions of the columns, in order.
     static QStringList plainCaptions(GoodsColumns columns);
     static QList<int> widths(GoodsColumns columns);
+    // Widens the columns of a view of this list where the font needs it: a caption and a
+    // 13-digit goods number always show whole.
+    static void fitColumns(QTreeView* view, GoodsColumns columns);
 
 private:
     GoodsColumns m_kind;

@@ -213,8 +213,12 @@ void PagedListModel::fetchPage(int page) const
     byKey.reserve(count);
     try {
         QSqlQuery q = sqlExec(storeDb(), m_rowsSql.arg(marks.join(',')), binds);
+        // One record for the page, its values replaced row by row (a record per row costs more
+        // than the row's cells).
+        QSqlRecord rec = q.record();
+        const int fields = rec.count();
         while (q.next()) {
-            const QSqlRecord rec = q.record();
+            for (int f = 0; f < fields; ++f) rec.setValue(f, q.value(f));
             byKey.insert(rec.value(0).toString(), m_make(rec));
         }
         q.finish();

@@ -37,10 +37,7 @@ TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
     lvwTb = makeListView(this, "lvwTb", spModel, GoodsList::widths(GoodsColumns::Till));
     lvwTb->header()->setSectionsClickable(false);
     lvwTb->header()->setStretchLastSection(false);
-    lvwTb->setStyleSheet(QStringLiteral(
-        "QTreeView { background: black; color: white; }"
-        "QTreeView::item:selected { background: #1d4f91; color: white; }"
-        "QHeaderView::section { background: #222; color: white; border: 1px solid #444; padding: 2px; }"));
+    GoodsList::fitColumns(lvwTb, GoodsColumns::Till);
 
     Label3 = makeTillLabel(QStringLiteral("提示：双击商品自动增加到销售列表。"), this, "Label3");
     btnClose = makeTillButton(QStringLiteral("关闭(ESC)"), this, "btnClose");

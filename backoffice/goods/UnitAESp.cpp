@@ -1,5 +1,6 @@
 #include "backoffice/goods/UnitAESp.h"
 #include "backoffice/goods/GoodsData.h"
+#include "backoffice/goods/GoodsLook.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "DialogKeys.h"
 #include "GoodsList.h"
@@ -81,6 +82,7 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
 
     const QString yuan = QStringLiteral("元");
     auto* g = new QGridLayout;
+    g->setColumnMinimumWidth(3, 96); // "元" and the next label apart
     int r = 0;
     g->addWidget(label(QStringLiteral("商品编号："), this, true), r, 0);
     g->addWidget(editID, r++, 1, 1, 4);
@@ -161,6 +163,7 @@ bool TfrmAESp::loadGoods(const QString& id)
 {
     editID->setText(id);
     editID->setEnabled(false);
+    keyStaysReadable(editID);
     std::optional<GoodsRecord> g;
     try {
         g = korva::desk::loadGoods(storeDb(), id);

@@ -1,6 +1,7 @@
 #include "backoffice/goods/UnitSpgl.h"
 #include "backoffice/ExcelExport.h"
 #include "backoffice/goods/GoodsData.h"
+#include "backoffice/goods/GoodsLook.h"
 #include "backoffice/goods/UnitAEGhs.h"
 #include "backoffice/goods/UnitAESp.h"
 #include "backoffice/goods/UnitAdvSch.h"
@@ -61,14 +62,6 @@ QIcon tabIcon(const QColor& colour, const QString& glyph)
     p.setFont(songFont(18, true));
     p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, glyph);
     return QIcon(pm);
-}
-
-void gridLines(QTreeView* v)
-{
-    v->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8;"
-                                    " border-bottom: 1px solid #d8d8d8; padding: 1px 3px; }"
-                                    "QTreeView::item:selected { background: palette(highlight);"
-                                    " color: palette(highlighted-text); }"));
 }
 
 int selectedRowOf(const QTreeView* v)
@@ -133,8 +126,9 @@ TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
     lvwSp = makeListView(grpSp, "lvwSp", spModel, GoodsList::widths(GoodsColumns::Desk));
     lvwSp->header()->setSectionsClickable(true);
     lvwSp->header()->setStretchLastSection(false);
+    GoodsList::fitColumns(lvwSp, GoodsColumns::Desk);
     lvwSp->setContextMenuPolicy(Qt::CustomContextMenu);
-    gridLines(lvwSp);
+    reportLook(lvwSp);
     btnAdd = button(QStringLiteral("添加商品(&A)"), grpSp, "btnAdd");
     btnEdit = button(QStringLiteral("修改选中(&E)"), grpSp, "btnEdit");
     btnDel = button(QStringLiteral("删除选中(&D)"), grpSp, "btnDel");
@@ -195,9 +189,9 @@ TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
                                  QStringLiteral("电子邮件"), QStringLiteral("网址"), QStringLiteral("地址"),
                                  QStringLiteral("账户信息"), QStringLiteral("备注信息")},
                                 this);
-    lvwGhs = makeListView(tabGhsgl, "lvwGhs", ghsModel, {140, 90, 110, 150, 150, 200, 160, 120});
+    lvwGhs = makeListView(tabGhsgl, "lvwGhs", ghsModel, {140, 90, 130, 150, 150, 200, 160, 120});
     lvwGhs->header()->setSectionsClickable(false);
-    gridLines(lvwGhs);
+    reportLook(lvwGhs);
     btnAddGhs = button(QStringLiteral("添加供货商(&A)"), tabGhsgl, "btnAddGhs");
     btnEditGhs = button(QStringLiteral("修改选中(&E)"), tabGhsgl, "btnEditGhs");
     btnDelGhs = button(QStringLiteral("删除选中(&D)"), tabGhsgl, "btnDelGhs");

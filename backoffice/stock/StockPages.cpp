@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -294,6 +295,7 @@ PdPage::PdPage(TfrmSpgl* spgl, QWidget* parent) : QWidget(parent), m_spgl(spgl)
     lvwPd = makeListView(this, "lvwPd", pdModel, {160, 200, 120, 90});
     listLook(lvwPd);
     lvwPd->setToolTip(QStringLiteral("双击选中项可以修改盘点库存数量。"));
+    lvwPd->viewport()->installEventFilter(this); // the hint over the rows too, not the cells' own texts
     col->addWidget(lvwPd, 1);
 
     btnPdDel = button(this, "btnPdDel", QStringLiteral("删除选中(&D)"));
@@ -324,6 +326,10 @@ bool PdPage::eventFilter(QObject* obj, QEvent* e)
             editPdidKeyPress();
             return true; // the scanner's Enter goes no further
         }
+    }
+    if (obj == lvwPd->viewport() && e->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), lvwPd->toolTip(), lvwPd->viewport());
+        return true;
     }
     if (obj == Label11 && e->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {

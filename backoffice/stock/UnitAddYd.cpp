@@ -33,6 +33,7 @@ TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
         return e;
     };
     editID = edit("editID");
+    editID->setMinimumWidth(280);
     form->addRow(QStringLiteral("商品编号："), editID);
     editSpmc = edit("editSpmc");
     editSpmc->setReadOnly(true);
@@ -78,7 +79,6 @@ TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCC);
     col->addLayout(buttons);
-    setMinimumWidth(400);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     editID->installEventFilter(this);

@@ -56,6 +56,7 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
         return e;
     };
     editPcbh = edit("editPcbh");
+    editPcbh->setMinimumWidth(280);
     form->addRow(QStringLiteral("批次编号："), editPcbh);
 
     rdoJh = new QRadioButton(QStringLiteral("进货(&J)"), this);
@@ -105,7 +106,6 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCC);
     col->addLayout(buttons);
-    setMinimumWidth(420);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(rdoJh, &QRadioButton::clicked, this, &TfrmJth::rdoJhClick);

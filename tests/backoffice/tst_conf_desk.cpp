@@ -2,6 +2,7 @@
 // with its checks (all or nothing, the serial counter never set back), the receipt sample, the
 // scale-code picture, backup while a till sells, and restore of good and bad files.
 #include "../till/StoreInvariants.h"
+#include "Readability.h"
 #include "Sysinfo.h"
 #include "TestSupport.h"
 #include "backoffice/JpegImage.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void restore_data();
     void restore();
     void restoreGood();
+    void readable();
 };
 
 void TestConfDesk::loadsEveryKey()
@@ -342,7 +344,7 @@ void TestConfDesk::backupWhileSelling()
     QProcess till;
     till.start(tillWorker(), {"sell", s.dir(), "7", "100000", QStringLiteral("收银员A")});
     QVERIFY(till.waitForStarted());
-    while (sqlValue(s.db(), "SELECT count(*) FROM con").toInt() < 20) QTest::qWait(20);
+    QTRY_VERIFY_WITH_TIMEOUT(sqlValue(s.db(), "SELECT count(*) FROM con").toInt() >= 20, 60000);
 
     test::ScriptedPrompter p;
     TfrmConf w;
@@ -518,6 +520,15 @@ void TestConfDesk::restoreGood()
         QCOMPARE(sqlValue(before, "SELECT count(*) FROM sp WHERE id = 'L1'").toInt(), 1);
     }
     closeDb("before");
+}
+
+void TestConfDesk::readable()
+{
+    test::Store s;
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    w.chkKcbz->setChecked(true);
+    test::expectReadable(&w);
 }
 
 QTEST_MAIN(TestConfDesk)

@@ -1,6 +1,7 @@
 // The back office's start-up and frame: the login, the working windows made at start, the six
 // module buttons with and without each right, and windows that stay out of reach without theirs.
 #include "Password.h"
+#include "Readability.h"
 #include "Rights.h"
 #include "Style.h"
 #include "TestSupport.h"
@@ -23,11 +24,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 using namespace korva;
 using namespace korva::desk;
@@ -72,24 +75,27 @@ class TestFrame : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void startUp();
+    void guardPerProgram();
     void loginLeft();
     void buttons_data();
     void buttons();
     void hiddenWindowsOutOfReach();
+    void lowStockFirst_data();
+    void lowStockFirst();
     void closing();
     void aboutKeys_data();
     void aboutKeys();
     void aboutLinks();
-
-private:
-    QTemporaryDir m_runtime;
+    void readable();
 };
 
 void TestFrame::initTestCase()
 {
     // The single-instance guard lives in the runtime folder: one of our own, so a running back
     // office or another test never meets this one.
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    // (Made before the guard's own record of its lock, so it is removed after that lock is let go.)
+    static QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     setAppKind(AppKind::Desk);
 }
 
@@ -156,6 +162,35 @@ void TestFrame::startUp()
     f->stPanel[2]->clear();
     f->Timer1Timer();
     QVERIFY(!f->stPanel[2]->text().isEmpty());
+}
+
+// One back office at a time, beside a till: the guard is per program.
+void TestFrame::guardPerProgram()
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    auto start = [&](QProcess& p, const QString& program, const QStringList& args) {
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForReadyRead(30000));
+    };
+    const QString self = QCoreApplication::applicationFilePath();
+    QProcess first, second, till;
+    start(first, self, {"hold-desk-guard"});
+    QCOMPARE(first.readAllStandardOutput().trimmed(), QByteArray("HELD"));
+    start(second, self, {"hold-desk-guard"});
+    QCOMPARE(QString::fromUtf8(second.readAllStandardOutput().trimmed()), QStringLiteral("REFUSED 请不要重复运行后台管理！|提示"));
+    QVERIFY(second.waitForFinished());
+    const QString guardHelper = QCoreApplication::applicationDirPath() + "/guard_helper"; // a till's login
+    QVERIFY2(QFile::exists(guardHelper), "guard_helper is built beside the tests");
+    start(till, guardHelper, {});
+    QCOMPARE(till.readAllStandardOutput().trimmed(), QByteArray("HELD"));
+    for (QProcess* p : {&first, &till}) {
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished());
+    }
 }
 
 // Esc does not leave the back office's login; its exit button does, and no window is made.
@@ -273,6 +308,39 @@ void TestFrame::hiddenWindowsOutOfReach()
     }
 }
 
+void TestFrame::lowStockFirst_data()
+{
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("goods below a positive threshold") << "5" << true;
+    QTest::newRow("threshold 0") << "0" << false;
+}
+
+// At the first showing the low-stock list comes modally before the goods window, when it has rows.
+void TestFrame::lowStockFirst()
+{
+    QFETCH(QString, threshold);
+    QFETCH(bool, shown);
+    test::Store s;
+    s.exec("update sysinfo set keyvalue = :v where infokey = 'txsl'", {{":v", threshold}});
+    s.exec("insert into sp (id, spmc, kc) values ('L1', '快没货了', 1)");
+    CzyName = "Admin";
+    test::ScriptedPrompter p;
+    QString operatorDuringList = "unset";
+    TfrmMain f;
+    p.dialogs << [&](QDialog* d) {
+        QVERIFY(qobject_cast<TfrmKctx*>(d));
+        operatorDuringList = f.stPanel[1]->text();
+        d->reject();
+    };
+    f.start();
+    QCOMPARE(p.dialogTitles.size(), shown ? 1 : 0);
+    if (shown) QVERIFY(operatorDuringList.isEmpty()); // the rest of the first showing came after it
+    QCOMPARE(activeWindow(f), QString("frmSpgl"));
+    QCOMPARE(f.stPanel[1]->text(), QStringLiteral("当前操作员：Admin"));
+    QVERIFY(p.shown.isEmpty());
+}
+
 // A working window closed by the user is only minimized and comes back with its button; the frame
 // closes at once without a question.
 void TestFrame::closing()
@@ -364,5 +432,46 @@ void TestFrame::aboutLinks()
         QVERIFY2(html.contains(part), qPrintable(part));
 }
 
-QTEST_MAIN(TestFrame)
+// Every text of the frame and of the about window reads.
+void TestFrame::readable()
+{
+    test::Store s;
+    CzyName = "Admin";
+    test::ScriptedPrompter p;
+    TfrmMain f;
+    p.dialogs << [](QDialog* d) { d->reject(); };
+    f.start();
+    // The frame's own banner, buttons and status bar; each working window is checked by its own tests.
+    for (QMdiSubWindow* sub : f.mdi->subWindowList()) sub->hide();
+    test::expectReadable(&f);
+    TfrmAbout about;
+    test::expectReadable(&about);
+}
+
+// "hold-desk-guard": runs the login's creation as a second back office would and says what the
+// guard answered ("HELD", then waits for its standard input to close; or the refusal it showed).
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "hold-desk-guard") == 0) {
+        setAppKind(AppKind::Desk);
+        QTemporaryDir dir;
+        setAppDir(dir.path());
+        test::ScriptedPrompter prompts;
+        TfrmLogin login;
+        if (!login.guardPassed()) {
+            for (const auto& s : prompts.shown)
+                std::printf("REFUSED %s|%s\n", s.text.toUtf8().constData(), s.caption.toUtf8().constData());
+            return 3;
+        }
+        std::printf("HELD\n");
+        std::fflush(stdout);
+        std::getchar();
+        return 0;
+    }
+    TestFrame tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_frame.moc"

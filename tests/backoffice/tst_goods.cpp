@@ -6,6 +6,7 @@
 #include "Style.h"
 #include "TestSupport.h"
 #include "UnitInputStr.h"
+#include "Readability.h"
 #include "backoffice/goods/GoodsData.h"
 #include "backoffice/goods/UnitAESp.h"
 #include "backoffice/goods/UnitAdvSch.h"
@@ -13,6 +14,12 @@
 #include "backoffice/goods/UnitSpgl.h"
 
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -112,6 +119,34 @@ struct OtherProgram {
     void exec(const QString& sql, const Binds& b = {}) { sqlExec(db, sql, b); }
 };
 
+
+// The texts of the first sheet of a workbook, row by row from row 5 (the captions) on, read back
+// by an independent reader.
+QList<QStringList> workbookRows(const QString& file)
+{
+    const char* reader = R"PY(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+rows = [['' if c is None else str(c) for c in r] for r in ws.iter_rows(min_row=5, values_only=True)]
+print(json.dumps({'title': ws['A1'].value, 'rows': rows}))
+)PY";
+    QProcess p;
+    p.start(QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3"), {"-c", reader, file});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning() << "workbook reader failed:" << p.readAllStandardError();
+        return {};
+    }
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    QList<QStringList> out;
+    out << QStringList{o["title"].toString()};
+    for (const QJsonValue& r : o["rows"].toArray()) {
+        QStringList cells;
+        for (const QJsonValue& c : r.toArray()) cells << c.toString();
+        out << cells;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestGoods : public QObject {
@@ -138,6 +173,8 @@ private Q_SLOTS:
     void advancedSearch();
     void advancedSearchChecks();
     void tiers();
+    void exportGoods();
+    void readable();
 };
 
 // ---------------------------------------------------------------- listings
@@ -802,6 +839,80 @@ void TestGoods::tiers()
     QCOMPARE(prompts.texts(), (QStringList{"此数量相对应的单价已经设置！", "商品购买数量输入不正确！",
                                            "商品单价输入不正确！", "商品单价输入不正确！", "没有选中任何项目！"}));
     QCOMPARE(s.value("select group_concat(spid || ':' || sl || ':' || dj) from spdz").toString(), QString("B12:3.0:9.5"));
+}
+
+
+// ---------------------------------------------------------------- export
+
+void TestGoods::exportGoods()
+{
+    Store s;
+    smallCatalogue(s);
+    {
+        Transaction t(s.db());
+        QSqlQuery q = sqlPrepare(s.db(), "insert into sp (id, spmc, sj, kc) values (:id, :mc, 1, 0.5)");
+        for (int i = 0; i < 300; ++i) sqlRun(q, {{":id", QString::asprintf("P%03d", i)}, {":mc", QString("品%1").arg(i)}});
+        t.commit();
+    }
+    ScriptedPrompter prompts;
+    Window win;
+    QTemporaryDir dir;
+
+    // An empty list has nothing to export.
+    win.w.btnSpExcel->click();
+    QCOMPARE(prompts.texts(), QStringList{"没有任何数据！"});
+    prompts.clear();
+
+    clickRow(win.w.listLb, 0);
+    clickHeader(win.w.lvwSp, 0);
+    prompts.files << dir.filePath("goods");
+    win.w.btnSpExcel->click();
+    QCOMPARE(prompts.texts(), QStringList{"数据已成功导出至：" + dir.filePath("goods.xlsx")});
+    const QList<QStringList> rows = workbookRows(dir.filePath("goods.xlsx"));
+    QCOMPARE(rows.size(), 1 + 1 + 305);
+    QCOMPARE(rows[0], QStringList{"商品信息"});
+    QCOMPARE(rows[1].value(0), QString("商品编号 ↑"));
+    QCOMPARE(rows[1].value(14), QString("备注信息"));
+    // Every row as the list shows it, past the pages on screen, in the list's order.
+    for (int r = 0; r < 305; ++r) QCOMPARE(rows[2 + r], win.w.spModel->rowAt(r).cells);
+    QCOMPARE(rows[2].mid(0, 7), (QStringList{"P299", "品299", "", "0", "1", "0", "0"}));
+    QCOMPARE(rows.last().value(0), QString("A100"));
+}
+
+// ---------------------------------------------------------------- look
+
+void TestGoods::readable()
+{
+    Store s(true);
+    s.exec("insert into ghs (ghsname, lxr, tel) values ('甲商行', '王', '010-1')");
+    ScriptedPrompter prompts;
+    Window win;
+    clickRow(win.w.listLb, 1); // a category whose goods fit on screen: every cell is looked at whole
+    selectRow(win.w.lvwSp, 1);
+    clickHeader(win.w.lvwSp, 4);
+    selectRow(win.w.lvwSp, 2);
+    if (qEnvironmentVariableIsSet("KORVA_GRAB")) win.w.grab().save("/tmp/spgl_grab.png");
+    korva::test::expectReadable(&win.w);
+    win.w.pageSp->setCurrentIndex(4);
+    korva::test::expectReadable(&win.w);
+    win.w.pageSp->setCurrentIndex(0);
+
+    selectRow(win.w.lvwSp, 1);
+    prompts.dialogs << [](QDialog* d) { korva::test::expectReadable(d); };
+    win.w.btnEdit->click();
+    prompts.dialogs << [](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmAdvSch*>(d);
+        korva::test::expectReadable(d);
+        dlg->chkLb->click();
+        dlg->chkKc->click();
+        korva::test::expectReadable(d);
+    };
+    win.w.btnAdvFind->click();
+    prompts.dialogs << [](QDialog* d) { korva::test::expectReadable(d); };
+    win.w.popLeftPopup();
+    win.w.mnuSetZk->trigger();
+    QCOMPARE(prompts.dialogTitles, (QStringList{"修改商品信息", "高级查询", "商品打折设置"}));
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(TestGoods)

@@ -9,9 +9,13 @@
 #include "Db.h"
 #include "Rights.h"
 #include "StoreInvariants.h"
+#include "Readability.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -56,6 +60,30 @@ QStringList ids(const Store& s, const QString& where = "1")
     QStringList out;
     QSqlQuery q = s.exec("SELECT id FROM mber WHERE " + where + " ORDER BY rowid");
     while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+// The workbook read back by an independent reader: every row's cells as text.
+QJsonArray workbookRows(const QString& file)
+{
+    static const char* reader = R"PY(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([["" if c is None else str(c) for c in row] for row in ws.iter_rows(values_only=True)]))
+)PY";
+    QProcess p;
+    p.start(QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3"), {"-c", reader, file});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning() << "reader failed (is python3-openpyxl installed?):" << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+QStringList texts(const QJsonValue& row)
+{
+    QStringList out;
+    for (const QJsonValue& v : row.toArray()) out << v.toString();
     return out;
 }
 
@@ -693,6 +721,75 @@ private Q_SLOTS:
         QCOMPARE(store.value("SELECT count(*) FROM jfdhjl").toInt(), 1);
         QCOMPARE(store.value("SELECT jf FROM mber").toInt(), 5);
         QCOMPARE(store.value("SELECT ydhjf FROM mber").toInt(), 0);
+    }
+
+    // Each list exported once and read back: title, captions and the cells as the list shows them.
+    void exportLists()
+    {
+        Store store;
+        addMember(store, "X'1", "王\"五", "138", 12.5, 7, 1);
+        addMember(store, "007", "赵六", "", 0, 0);
+        store.exec("INSERT INTO jfdhjl (mberid, mbername, jf, sp, czy, createtime, ps) VALUES "
+                   "('007', '赵六', 10, '毛巾', 'Admin', '2026-03-01 10:00:00', '一\n二')");
+        ScriptedPrompter prompts;
+        TfrmMber w;
+        w.btnFindClick();
+        w.btnSearch2Click();
+        const QString members = store.dir() + "/会员.xlsx", log = store.dir() + "/兑换.xlsx";
+        prompts.files << members << log;
+        QTest::mouseClick(w.btnMberExcel, Qt::LeftButton);
+        QTest::mouseClick(w.btnJfdhExcel, Qt::LeftButton);
+        QCOMPARE(prompts.shown.size(), 2);
+        QVERIFY(prompts.shown.at(0).text.startsWith("数据已成功导出至："));
+
+        const QJsonArray m = workbookRows(members);
+        QCOMPARE(m.size(), 5 + 2);
+        QCOMPARE(texts(m[0]).first(), QString("会员信息"));
+        QCOMPARE(texts(m[4]), memberCaptions());
+        QCOMPARE(texts(m[5]), w.mberList->rowAt(0).cells);
+        QCOMPARE(texts(m[5]).mid(0, 2), (QStringList{"X'1", "王\"五"}));
+        QCOMPARE(texts(m[6]).first(), QString("007"));
+
+        const QJsonArray j = workbookRows(log);
+        QCOMPARE(j.size(), 5 + 1);
+        QCOMPARE(texts(j[0]).first(), QString("积分兑换记录"));
+        QCOMPARE(texts(j[4]), exchangeCaptions());
+        QCOMPARE(texts(j[5]), w.jfdhList->rowAt(0).cells);
+    }
+
+    // Every window and dialog of the members reads: each page of the window with rows in its
+    // lists, the member dialog in both modes, top-up and exchange.
+    void readable()
+    {
+        Store store(true);
+        ScriptedPrompter prompts;
+        const QString id = store.value("SELECT id FROM mber ORDER BY rowid").toString();
+        QVERIFY(!id.isEmpty());
+        store.exec("INSERT INTO jfdhjl (mberid, mbername, jf, sp, czy, createtime) VALUES (:id, '会员', 10, '毛巾', "
+                   "'Admin', '2026-03-01 10:00:00')",
+                   {{":id", id}});
+        TfrmMber w;
+        w.resize(1000, 600);
+        w.btnFindClick();
+        w.btnSearch2Click();
+        for (int page = 0; page < 3; ++page) {
+            w.pageMber->setCurrentIndex(page);
+            korva::test::expectReadable(&w);
+        }
+        TfrmAEMber add(&w);
+        add.setAddMode();
+        korva::test::expectReadable(&add);
+        TfrmAEMber edit(&w);
+        QVERIFY(edit.setEditMode(id));
+        korva::test::expectReadable(&edit);
+        TfrmChongzhi topUp(&w);
+        QVERIFY(topUp.open(id));
+        korva::test::expectReadable(&topUp);
+        TfrmJfdh exchange(&w);
+        exchange.editMber->setText(id);
+        exchange.btnFindClick();
+        korva::test::expectReadable(&exchange);
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     // A till sells to M1 with stored value and points while the back office tops M1 up and

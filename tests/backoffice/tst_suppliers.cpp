@@ -1,4 +1,5 @@
 // The supplier tab of the goods window and its dialog.
+#include "Readability.h"
 #include "Rights.h"
 #include "Schema.h"
 #include "Style.h"
@@ -6,7 +7,10 @@
 #include "backoffice/goods/UnitAEGhs.h"
 #include "backoffice/goods/UnitSpgl.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,6 +61,8 @@ private Q_SLOTS:
     void addChecks_data();
     void addChecks();
     void editOfDeletedSupplier();
+    void exportSuppliers();
+    void readable();
 };
 
 void TestSuppliers::addEditDelete()
@@ -195,6 +201,58 @@ void TestSuppliers::editOfDeletedSupplier()
     QCOMPARE(prompts.texts(), QStringList{"此供货商已被删除，修改没有保存！"});
     QCOMPARE(s.value("select count(*) from ghs").toInt(), 0);
     QCOMPARE(w.ghsModel->rowCount(), 0);
+}
+
+
+void TestSuppliers::exportSuppliers()
+{
+    Store s;
+    ScriptedPrompter prompts;
+    TfrmSpgl w;
+    w.pageSp->setCurrentIndex(4);
+    w.btnGhsExcel->click();
+    QCOMPARE(prompts.texts(), QStringList{"没有任何数据！"});
+    prompts.clear();
+    s.exec("insert into ghs (ghsname, lxr, zhxx) values ('甲商行', '王', '工行\n6222'), ('007', '', '')");
+    w.ShowGhsList();
+    QTemporaryDir dir;
+    prompts.files << dir.filePath("ghs.xlsx");
+    w.btnGhsExcel->click();
+    QCOMPARE(prompts.texts(), QStringList{"数据已成功导出至：" + dir.filePath("ghs.xlsx")});
+    const char* reader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws['A1'].value)
+for r in ws.iter_rows(min_row=5, values_only=True):
+    print('|'.join('' if c is None else str(c).replace('\n', '/') for c in r))
+)PY";
+    QProcess p;
+    p.start(QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3"),
+            {"-c", reader, dir.filePath("ghs.xlsx")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
+    QCOMPARE(lines, (QStringList{"供货商", "供货商名称|联系人|联系电话|电子邮件|网址|地址|账户信息|备注信息",
+                                 "甲商行|王|||||工行/6222|", "007|||||||"}));
+}
+
+void TestSuppliers::readable()
+{
+    Store s;
+    s.exec("insert into ghs (ghsname, lxr, tel, zhxx) values ('甲商行', '王', '010-1', '工行')");
+    ScriptedPrompter prompts;
+    TfrmSpgl w;
+    w.resize(1366, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.pageSp->setCurrentIndex(4);
+    selectRow(w.lvwGhs, 0);
+    korva::test::expectReadable(&w);
+    prompts.dialogs << [](QDialog* d) { korva::test::expectReadable(d); };
+    prompts.dialogs << [](QDialog* d) { korva::test::expectReadable(d); };
+    w.btnAddGhs->click();
+    w.btnEditGhs->click();
+    QCOMPARE(prompts.dialogTitles, (QStringList{"添加供货商", "修改供货商信息"}));
 }
 
 QTEST_MAIN(TestSuppliers)

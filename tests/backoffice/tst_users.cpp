@@ -8,6 +8,7 @@
 #include "Password.h"
 #include "Rights.h"
 #include "Style.h"
+#include "Readability.h"
 #include "TestSupport.h"
 #include "UnitLogin.h"
 
@@ -345,6 +346,27 @@ private Q_SLOTS:
         QTest::mouseClick(login.btnLogin, Qt::LeftButton);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(CzyName, QString("小王"));
+    }
+
+    // The window, with the built-in operator and with another one selected, and both dialogs read.
+    void readable()
+    {
+        Store store;
+        addOperatorRow(store, "cashier", "x", "10100000000");
+        ScriptedPrompter prompts;
+        TfrmUsers w;
+        w.LoadCzy();
+        pick(w, "Admin");
+        korva::test::expectReadable(&w);
+        pick(w, "cashier");
+        korva::test::expectReadable(&w);
+        TfrmAddCzy add(&w);
+        add.editName->setText("小王");
+        add.editPwd1->setText("x");
+        korva::test::expectReadable(&add);
+        TfrmChPwd pwd(&w);
+        pwd.editName->setText("cashier");
+        korva::test::expectReadable(&pwd);
     }
 
 private:

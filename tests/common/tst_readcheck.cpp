@@ -81,6 +81,25 @@ private Q_SLOTS:
                  (QStringList{"narrow: 打印份数(F8)： (text cut off)", "btn: 确定(ENTER) (text does not stand out)"}));
     }
 
+    // A label under an opaque sibling (a child window in front of another, say) is that sibling's
+    // business; the part that shows still counts.
+    void coveredBySibling()
+    {
+        Black b;
+        b.w.setLayout(nullptr);
+        delete b.lay;
+        auto* under = new QLabel(QStringLiteral("看不见的字"), &b.w);
+        under->setObjectName("under");
+        under->setStyleSheet("color: black;");
+        under->setGeometry(10, 10, 200, 30);
+        auto* cover = new QWidget(&b.w); // a black panel in front
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(0, 0, 300, 60);
+        QCOMPARE(unreadableTexts(&b.w), QStringList());
+        cover->setGeometry(0, 0, 300, 20); // half of it shows
+        QCOMPARE(unreadableTexts(&b.w), QStringList{"under: 看不见的字 (text does not stand out)"});
+    }
+
     void tickBoxes_data()
     {
         QTest::addColumn<QString>("indicator");

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -81,20 +82,27 @@ public:
         return r;
     }
 
-    // True when the area shows nothing to look at, or shows marks that stand out from its ground.
+    // True when the area shows nothing to look at, or shows marks that stand out from its ground. Only the
+    // part of the area that the widget shows counts: what a sibling covers (another child window, say)
+    // is that sibling's picture.
     bool stands(const QWidget* w, const QRect& local) const
     {
-        const QRect r = onWindow(w, local);
-        if (r.isEmpty()) return true;
-        const QRect px = QRect(QPoint(int(r.left() * m_dpr), int(r.top() * m_dpr)),
-                               QSize(int(r.width() * m_dpr), int(r.height() * m_dpr)))
-                             .intersected(m_img.rect());
-        if (px.isEmpty()) return true;
+        const QRegion seen = QRegion(local) & w->visibleRegion();
         int hist[256] = {};
-        for (int y = px.top(); y <= px.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(m_img.constScanLine(y));
-            for (int x = px.left(); x <= px.right(); ++x) ++hist[qGray(line[x])];
+        bool any = false;
+        for (const QRect& part : seen) {
+            const QRect r = onWindow(w, part);
+            if (r.isEmpty()) continue;
+            const QRect px = QRect(QPoint(int(r.left() * m_dpr), int(r.top() * m_dpr)),
+                                   QSize(int(r.width() * m_dpr), int(r.height() * m_dpr)))
+                                 .intersected(m_img.rect());
+            for (int y = px.top(); y <= px.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(m_img.constScanLine(y));
+                for (int x = px.left(); x <= px.right(); ++x) ++hist[qGray(line[x])];
+            }
+            any = any || !px.isEmpty();
         }
+        if (!any) return true;
         const int ground = int(std::max_element(std::begin(hist), std::end(hist)) - std::begin(hist));
         int marks = 0;
         for (int l = 0; l < 256; ++l)

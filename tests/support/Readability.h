@@ -13,7 +13,9 @@ namespace korva::test {
 // radio button with text, group box title, entry box, choice box, and the cells and column captions of
 // list views. Tick boxes and radio buttons (widgets and list cells) must also show their box when unticked;
 // a ticked one is unticked for a moment, without signals, to look at it. A text reads when at least a few of
-// its area's pixels differ in luminance from the area's commonest colour by a clear margin.
+// its area's pixels differ in luminance from the area's commonest colour by a clear margin. Only what the
+// widget shows is looked at: a part covered by an opaque sibling (a child window in front) is left out.
+// With KORVA_SHOTS naming a folder, every picture looked at is also saved there.
 QStringList unreadableTexts(QWidget* window);
 
 // Fails the running test, naming each unreadable text, unless every text of `window` reads.

@@ -1,0 +1,226 @@
+// The goods lists on big stores.
+//  - The back office's goods window lists every goods of a store of 200,000 goods (ShowSpList with
+//    the first page on screen), against the bare SQLite statement stepping the same rows and reading
+//    their columns. Goal: within 2x, and under 300 MB resident for the listing.
+//  - The till's goods browser (F7) lists "所有类别" over 1,000,000 goods. Goal: the first rows on
+//    screen within 0.5 s, under 300 MB resident.
+// The counters rss_mb / peak_mb are the process's resident and peak resident memory after the runs.
+//
+// The stores are generated once into $KORVA_BENCH_DIR (default /tmp/korva-bench-goods) and reused.
+#include "Db.h"
+#include "GoodsList.h"
+#include "Schema.h"
+#include "Style.h"
+#include "UnitSpll.h"
+#include "backoffice/goods/UnitSpgl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSqlError>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstdio>
+
+using namespace korva;
+
+namespace {
+
+QString benchRoot()
+{
+    return qEnvironmentVariable("KORVA_BENCH_DIR", QStringLiteral("/tmp/korva-bench-goods"));
+}
+
+// Resident and peak resident memory of this process, in MB.
+double procStatusMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void memoryCounters(benchmark::State& state)
+{
+    state.counters["rss_mb"] = procStatusMb("VmRSS:");
+    state.counters["peak_mb"] = procStatusMb("VmHWM:");
+}
+
+// Opens (building first, when missing) a store of n goods in its own folder.
+void useStore(int n)
+{
+    const QString dir = benchRoot() + QStringLiteral("/%1").arg(n);
+    QDir().mkpath(dir);
+    const QString path = dir + "/" + kStoreFile;
+    closeAllDbs();
+    setAppDir(dir);
+    if (QFile::exists(path)) {
+        try {
+            if (sqlValue(storeDb(), "select count(*) from sp").toInt() == n) return;
+        } catch (const DbError&) {
+        }
+        closeAllDbs();
+        for (const char* f : {"sydb.hdb", "sydb.hdb-wal", "sydb.hdb-shm", "sydconf.hdb"}) QFile::remove(dir + "/" + f);
+    }
+    std::fprintf(stderr, "generating %d goods in %s ...\n", n, qPrintable(path));
+    createStoreFile(path, false);
+    createConfFile(dir + "/" + kConfFile);
+    QSqlDatabase db = storeDb();
+    const char* cats[] = {"饮料", "零食", "粮油", "日用品", "生鲜"};
+    for (const char* c : cats) sqlExec(db, "insert into splb (lbmc) values (:c)", {{":c", QString::fromUtf8(c)}});
+    Transaction tx(db);
+    QSqlQuery q = sqlPrepare(db, "insert into sp (id, spmc, huohao, splb, jj, sj, hyj, kc, guige, booldz, booljf, sc,"
+                                 " createtime, lastjh, ps) values (:id, :mc, :hh, :lb, :jj, :sj, :hyj, :kc, '500ml',"
+                                 " :dz, 1, :sc, :t, :t, :ps)");
+    const QString now = nowText();
+    for (int i = 0; i < n; ++i) {
+        sqlRun(q, {{":id", QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'))},
+                   {":mc", QStringLiteral("商品名称%1").arg(i)},
+                   {":hh", QStringLiteral("HH%1").arg(i)},
+                   {":lb", QString::fromUtf8(cats[i % 5])},
+                   {":jj", 0.5 + i % 300 / 10.0},
+                   {":sj", 1.0 + i % 500 / 10.0},
+                   {":hyj", i % 3 ? 0.0 : 0.9 + i % 500 / 10.0},
+                   {":kc", 100.0 - i % 7 * 0.25},
+                   {":dz", i % 4 ? 1 : 0},
+                   {":sc", double(i % 50)},
+                   {":t", now},
+                   {":ps", i % 10 ? QString() : QStringLiteral("备注")}});
+    }
+    tx.commit();
+    sqlExec(db, "analyze");
+}
+
+// The rows the view shows first: what a user waits for.
+void showFirstRows(QTreeView* view)
+{
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- back office, 200,000 goods
+
+constexpr int kDeskGoods = 200'000;
+
+void BM_BareQuery_200k(benchmark::State& state)
+{
+    useStore(kDeskGoods);
+    const QByteArray path = (appDir() + kStoreFile).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select * from sp", -1, &st, nullptr);
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 15; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_BareQuery_200k)->Unit(benchmark::kMillisecond);
+
+void BM_ShowSpList_200k(benchmark::State& state)
+{
+    useStore(kDeskGoods);
+    desk::TfrmSpgl w;
+    w.resize(1366, 768);
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.ShowSpList(goodsAllListing(), true);
+        showFirstRows(w.lvwSp);
+    }
+    state.counters["rows"] = w.spModel->rowCount();
+    memoryCounters(state);
+}
+BENCHMARK(BM_ShowSpList_200k)->Unit(benchmark::kMillisecond);
+
+// A listing by a column sort: the order clause on the remembered listing.
+void BM_ShowSpList_200k_SortedByPrice(benchmark::State& state)
+{
+    useStore(kDeskGoods);
+    desk::TfrmSpgl w;
+    w.resize(1366, 768);
+    w.show();
+    w.ShowSpList(goodsAllListing(), true);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.lvwSpColumnClick(4);
+        showFirstRows(w.lvwSp);
+    }
+    memoryCounters(state);
+}
+BENCHMARK(BM_ShowSpList_200k_SortedByPrice)->Unit(benchmark::kMillisecond);
+
+// Every row read once, page by page, as a user scrolling to the end or the export would: memory
+// stays bounded by the pages kept.
+void BM_ReadEveryRow_200k(benchmark::State& state)
+{
+    useStore(kDeskGoods);
+    GoodsList model(GoodsColumns::Desk);
+    model.setListing(goodsAllListing());
+    for (auto _ : state) {
+        model.invalidate();
+        for (int r = 0, n = model.rowCount(); r < n; ++r) benchmark::DoNotOptimize(model.rowAt(r).cells.size());
+    }
+    memoryCounters(state);
+}
+BENCHMARK(BM_ReadEveryRow_200k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---------------------------------------------------------------- till, 1,000,000 goods
+
+constexpr int kTillGoods = 1'000'000;
+
+void BM_TillF7_AllCategories_1M(benchmark::State& state)
+{
+    useStore(kTillGoods);
+    TfrmSpll w;
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.listLb->setCurrentRow(0);
+        w.listLbClick();
+        showFirstRows(w.lvwTb);
+    }
+    state.counters["rows"] = w.lvwTb->model()->rowCount();
+    memoryCounters(state);
+}
+BENCHMARK(BM_TillF7_AllCategories_1M)->Unit(benchmark::kMillisecond);
+
+void BM_TillF7_OneCategory_1M(benchmark::State& state)
+{
+    useStore(kTillGoods);
+    TfrmSpll w;
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.listLb->setCurrentRow(3);
+        w.listLbClick();
+        showFirstRows(w.lvwTb);
+    }
+    state.counters["rows"] = w.lvwTb->model()->rowCount();
+    memoryCounters(state);
+}
+BENCHMARK(BM_TillF7_OneCategory_1M)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setAppKind(AppKind::Desk);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeAllDbs();
+    return 0;
+}
