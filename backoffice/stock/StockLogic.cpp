@@ -305,30 +305,29 @@ PdOutcome updateStock(const QSqlDatabase& db, const QVector<PdRow>& rows, bool d
 {
     PdOutcome out;
     Transaction tx(db);
-    QSqlQuery cur = sqlPrepare(db, "SELECT id, kc FROM sp WHERE id = :id");
+    // The stock a count replaces is kept beside it (kctz), read by the same statement that writes
+    // the record: what was sold or bought before the count stays accounted for.
+    QSqlQuery rec = sqlPrepare(db, "INSERT INTO kctz (spid, yskc, xkc, sl, ly, createtime) "
+                                   "SELECT id, kc, :kc1, :kc2 - kc, :ly, :t FROM sp WHERE id = :id");
     QSqlQuery upd = sqlPrepare(db, "UPDATE sp SET kc = :kc WHERE id = :id");
     QSqlQuery ins = sqlPrepare(db,
                                "INSERT INTO sp (id, spmc, huohao, splb, jj, sj, hyj, kc, guige, booldz, booljf, sc, "
                                "createtime, lastjh, ps) VALUES (:id, :spmc, '', :splb, 0, 0, 0, :kc, '', 0, 0, 0, :t1, "
                                ":t2, :ps)");
+    QSqlQuery recNew = sqlPrepare(db, "INSERT INTO kctz (spid, yskc, xkc, sl, ly, createtime) "
+                                      "VALUES (:id, 0, :kc1, :kc2, :ly, :t)");
+    const QString source = QStringLiteral("盘点");
     for (const PdRow& r : rows) {
-        // The stock the count replaces is kept beside it: what was sold or bought before the count
-        // stays accounted for.
-        sqlRun(cur, {{":id", r.code}});
-        if (cur.next()) {
-            const QString spid = cur.value(0).toString();
-            const double before = cur.value(1).toDouble();
-            cur.finish();
-            sqlRun(upd, {{":kc", r.pdkc}, {":id", spid}});
+        sqlRun(rec, {{":kc1", r.pdkc}, {":kc2", r.pdkc}, {":ly", source}, {":t", now}, {":id", r.code}});
+        if (sqlChanged(rec) > 0) {
+            sqlRun(upd, {{":kc", r.pdkc}, {":id", r.code}});
             ++out.updated;
-            recordStockSet(db, spid, before, r.pdkc, r.pdkc - before, QStringLiteral("盘点"), now);
             continue;
         }
-        cur.finish();
         sqlRun(ins, {{":id", r.code}, {":spmc", r.spmc}, {":splb", r.splb}, {":kc", r.pdkc}, {":t1", now},
                      {":t2", now}, {":ps", kPdNewGoodsPs}});
+        sqlRun(recNew, {{":id", r.code}, {":kc1", r.pdkc}, {":kc2", r.pdkc}, {":ly", source}, {":t", now}});
         ++out.created;
-        recordStockSet(db, r.code, 0, r.pdkc, r.pdkc, QStringLiteral("盘点"), now);
     }
     if (deleteOthers) {
         fillCountedCodes(db, rows);
