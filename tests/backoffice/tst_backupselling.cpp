@@ -72,9 +72,12 @@ void TestBackupSelling::backupsWhileSellingAndARestore()
     // Each copy: an SQLite file that is whole, and a store that keeps every promise.
     QVector<int> settledIn;
     for (const QString& c : copies) {
-        const QSqlDatabase copy = openDb("copy", c);
         StoreFigures f;
-        const QStringList bad = storeProblems(copy, open, &f);
+        QStringList bad;
+        {
+            const QSqlDatabase copy = openDb("copy", c);
+            bad = storeProblems(copy, open, &f);
+        }
         closeDb("copy");
         QVERIFY2(bad.isEmpty(), qPrintable(c + ":\n" + bad.join('\n')));
         settledIn << f.settled;
@@ -84,11 +87,8 @@ void TestBackupSelling::backupsWhileSellingAndARestore()
     // A restore of a copy from the middle while a till sells.
     const QString chosen = copies.at(copies.size() / 2);
     QSet<QString> inCopy;
-    {
-        const QSqlDatabase copy = openDb("copy", chosen);
-        inCopy = orderIds(copy);
-        closeDb("copy");
-    }
+    inCopy = orderIds(openDb("copy", chosen));
+    closeDb("copy");
     QProcess tillC;
     tillC.start(QStringLiteral(TILL_WORKER), {"sell", store.dir(), QString::number(seed + 3), QString::number(perTill), "收银员C"});
     QByteArray outC;
@@ -111,12 +111,9 @@ void TestBackupSelling::backupsWhileSellingAndARestore()
     QVERIFY(now.contains(inCopy));
     // The store as it was before the restore is kept beside it, whole too.
     QVERIFY(QFileInfo::exists(restored.safetyCopy));
-    {
-        const QSqlDatabase before = openDb("before", restored.safetyCopy);
-        const QStringList wrong = storeProblems(before, open);
-        closeDb("before");
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
-    }
+    const QStringList wrong = storeProblems(openDb("before", restored.safetyCopy), open);
+    closeDb("before");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 
     qInfo("back office backup while selling: %d copies taken in %.1f s while two tills settled %d orders, each whole "
           "(integrity_check) and sound (%d to %d settled orders in them); copy %d restored while a till sold (%s when "

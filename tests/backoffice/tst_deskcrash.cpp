@@ -92,11 +92,10 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
     QVERIFY(survived >= 50);
 
     StoreFigures f;
-    const QSqlDatabase db = storeDb();
-    const QStringList bad = storeProblems(db, open, &f);
+    const QStringList bad = storeProblems(storeDb(), open, &f);
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
     QVERIFY2(f.purchases > 0 && f.stockChanges > 0 && f.topUps > 0, "the back office must have worked");
-    const int oldLeft = sqlValue(db, "SELECT count(*) FROM con WHERE conid LIKE 'H%'").toInt();
+    const int oldLeft = sqlValue(storeDb(), "SELECT count(*) FROM con WHERE conid LIKE 'H%'").toInt();
     closeAllDbs();
 
     // Every backup that got its name is whole and sound; one cut short leaves only its scratch file.
@@ -106,8 +105,11 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
     for (const QString& f : backups.entryList({".bk-*"}, QDir::Files | QDir::Hidden))
         if (!f.endsWith("-journal")) ++scratch;
     for (const QString& c : copies) {
-        const QSqlDatabase copy = openDb("backup", backups.filePath(c));
-        const QStringList wrong = storeProblems(copy, open);
+        QStringList wrong;
+        {
+            const QSqlDatabase copy = openDb("backup", backups.filePath(c));
+            wrong = storeProblems(copy, open);
+        }
         closeDb("backup");
         QVERIFY2(wrong.isEmpty(), qPrintable(c + ":\n" + wrong.join('\n')));
     }
