@@ -17,7 +17,8 @@
 // The edits keep what the store checker derives from: a goods edit leaves the stock, the sold
 // count and whether the goods earns points alone; a member edit leaves balance and points alone;
 // new goods start with no stock, new members with the balance they are made with (kept in ljcz),
-// batch cards with none.
+// batch cards with none. A settings save now and then turns selling short (kcbz) on or off: the
+// tills read it at each settling, and the stock stays derivable either way.
 #include "Db.h"
 #include "Sysinfo.h"
 #include "backoffice/StoreBackup.h"
@@ -264,6 +265,7 @@ public:
         ConfForm form = loaded.form;
         form.shopname = QStringLiteral("测试店%1").arg(pick(100));
         form.dibu = pick(2) == 0 ? QStringLiteral("谢谢惠顾") : QStringLiteral("欢迎再来");
+        if (pick(4) == 0) form.kcbz = !form.kcbz; // selling short allowed or not, while the tills sell
         const SaveOutcome out = saveStoreSettings(m_db, form, loaded.form.lsh);
         if (out.result != SaveResult::Saved) return shown(out.message);
         ++done["settings save"];

@@ -11,6 +11,7 @@
 //   stock  = opening + purchases - supplier returns - stock changes - sales + returns into stock
 //            + stock sets (kctz: a stock-taking update, a supplier return stopped at 0);
 //   sold   = opening + sales - returns into stock;
+//   (a sale lowers the stock by what it sold, whether selling short is allowed (kcbz) or not)
 //   balance = opening + top-ups - stored-value payments + refunds onto the card;
 //   points = opening + earned at the tills - exchanged; exchanged = opening + exchanged.
 // A goods added since opens with 0 stock and 0 sold; a member added since with the balance it was
