@@ -1,4 +1,5 @@
 #include "ListModel.h"
+#include "Style.h"
 
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -308,6 +309,11 @@ QTreeView* makeListView(QWidget* parent, const char* name, ListModel* model, con
     v->header()->setSectionsMovable(false);
     v->header()->setStretchLastSection(true);
     for (int c = 0; c < widths.size(); ++c) v->setColumnWidth(c, widths[c]);
+    // The back office's report lists rule their cells, as a shop's ledger does.
+    if (appKind() == AppKind::Desk)
+        v->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8;"
+                                        " border-bottom: 1px solid #d8d8d8; padding: 1px 3px; }"
+                                        "QTreeView::item:selected { background: #2f65b8; color: white; }"));
     return v;
 }
 

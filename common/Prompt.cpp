@@ -29,9 +29,18 @@ public:
     }
     bool question(const QString& text, const QString& caption, QWidget* owner) override
     {
+        return ask(text, caption, owner, QMessageBox::Yes);
+    }
+    bool questionNoFirst(const QString& text, const QString& caption, QWidget* owner) override
+    {
+        return ask(text, caption, owner, QMessageBox::No);
+    }
+    static bool ask(const QString& text, const QString& caption, QWidget* owner, QMessageBox::StandardButton first)
+    {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+        box.setDefaultButton(first);
         return box.exec() == QMessageBox::Yes;
     }
     int execDialog(QDialog* dlg) override { return dlg->exec(); }
@@ -68,6 +77,10 @@ void MsgPlain(const QString& text, QWidget* owner, const QString& caption)
 bool MsgYesNo(const QString& text, QWidget* owner, const QString& caption)
 {
     return prompter().question(text, caption, owner);
+}
+bool MsgYesNoNoFirst(const QString& text, QWidget* owner, const QString& caption)
+{
+    return prompter().questionNoFirst(text, caption, owner);
 }
 int execModal(QDialog* dlg) { return prompter().execDialog(dlg); }
 

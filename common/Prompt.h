@@ -17,6 +17,11 @@ public:
     virtual void message(MsgIcon icon, const QString& text, const QString& caption, QWidget* owner) = 0;
     // Yes/No with the question icon; true for Yes.
     virtual bool question(const QString& text, const QString& caption, QWidget* owner) = 0;
+    // Yes/No where No is the default button, so that Enter answers No.
+    virtual bool questionNoFirst(const QString& text, const QString& caption, QWidget* owner)
+    {
+        return question(text, caption, owner);
+    }
     // Runs a dialog modally and returns its result (QDialog::Accepted / Rejected).
     virtual int execDialog(QDialog* dlg) = 0;
     virtual QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) = 0;
@@ -33,6 +38,8 @@ void MsgWarn(const QString& text, QWidget* owner = nullptr, const QString& capti
 // A plain box without an icon.
 void MsgPlain(const QString& text, QWidget* owner, const QString& caption);
 bool MsgYesNo(const QString& text, QWidget* owner, const QString& caption);
+// The same with No as the default button, for questions before a destruction that cannot be undone.
+bool MsgYesNoNoFirst(const QString& text, QWidget* owner, const QString& caption);
 int execModal(QDialog* dlg);
 
 } // namespace korva

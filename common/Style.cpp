@@ -137,6 +137,23 @@ QTabBar::tab:selected { background: black; border-bottom-color: black; }
 QTabWidget::pane { border: 1px solid #555; }
 )";
 
+// The back office keeps the standard light look, with two changes that keep every text readable:
+// a switched-off box still shows what it holds in dark grey, and a selected row stays plain to see
+// when its list loses the focus.
+QPalette deskPalette()
+{
+    QPalette p = QApplication::style()->standardPalette();
+    const QColor off(0x55, 0x55, 0x55);
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, off);
+    p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Window));
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, QColor(0x2f, 0x65, 0xb8));
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    return p;
+}
+
 QString g_deskStyle; // the style the application had before the till's look, to give it back
 
 void installTillLook(bool on)
@@ -149,10 +166,12 @@ void installTillLook(bool on)
         QApplication::setStyle(new TillStyle);
         QApplication::setPalette(tillPalette());
         app->setStyleSheet(QString::fromLatin1(kTillSheet));
-    } else if (dynamic_cast<TillStyle*>(QApplication::style())) {
-        app->setStyleSheet(QString());
-        QApplication::setStyle(g_deskStyle.isEmpty() ? QStringLiteral("Fusion") : g_deskStyle);
-        QApplication::setPalette(QApplication::style()->standardPalette());
+    } else {
+        if (dynamic_cast<TillStyle*>(QApplication::style())) {
+            app->setStyleSheet(QString());
+            QApplication::setStyle(g_deskStyle.isEmpty() ? QStringLiteral("Fusion") : g_deskStyle);
+        }
+        QApplication::setPalette(deskPalette());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "backoffice/goods/UnitAEGhs.h"
 #include "backoffice/goods/GoodsData.h"
-#include "backoffice/goods/GoodsLook.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "DialogKeys.h"
 #include "Prompt.h"
@@ -83,7 +82,6 @@ void TfrmAEGhs::loadSupplier(const QString& name)
     lblShow->hide();
     editName->setText(name);
     editName->setEnabled(false);
-    keyStaysReadable(editName);
     try {
         if (const auto s = korva::desk::loadSupplier(storeDb(), name)) {
             editLxr->setText(s->lxr);

@@ -1,6 +1,5 @@
 #include "backoffice/goods/UnitAESp.h"
 #include "backoffice/goods/GoodsData.h"
-#include "backoffice/goods/GoodsLook.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "DialogKeys.h"
 #include "GoodsList.h"
@@ -163,7 +162,6 @@ bool TfrmAESp::loadGoods(const QString& id)
 {
     editID->setText(id);
     editID->setEnabled(false);
-    keyStaysReadable(editID);
     std::optional<GoodsRecord> g;
     try {
         g = korva::desk::loadGoods(storeDb(), id);

@@ -1,6 +1,5 @@
 #include "backoffice/goods/UnitSpdz.h"
 #include "backoffice/goods/GoodsData.h"
-#include "backoffice/goods/GoodsLook.h"
 #include "ListModel.h"
 #include "Numbers.h"
 #include "Prompt.h"
@@ -41,7 +40,6 @@ TfrmSpdz::TfrmSpdz(const QString& spid, const QString& spmc, QWidget* parent)
                                this);
     lvwTb = makeListView(this, "lvwTb", tbModel, {130, 130, 80, 90});
     lvwTb->header()->setSectionsClickable(false);
-    reportLook(lvwTb);
     lvwTb->setMinimumSize(460, 260);
     btnAdd = new QPushButton(QStringLiteral("为当前商品增加折扣项(&A)"), this);
     btnAdd->setObjectName("btnAdd");

@@ -1,7 +1,6 @@
 #include "backoffice/goods/UnitSpgl.h"
 #include "backoffice/ExcelExport.h"
 #include "backoffice/goods/GoodsData.h"
-#include "backoffice/goods/GoodsLook.h"
 #include "backoffice/goods/UnitAEGhs.h"
 #include "backoffice/goods/UnitAESp.h"
 #include "backoffice/goods/UnitAdvSch.h"
@@ -128,7 +127,6 @@ TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
     lvwSp->header()->setStretchLastSection(false);
     GoodsList::fitColumns(lvwSp, GoodsColumns::Desk);
     lvwSp->setContextMenuPolicy(Qt::CustomContextMenu);
-    reportLook(lvwSp);
     btnAdd = button(QStringLiteral("添加商品(&A)"), grpSp, "btnAdd");
     btnEdit = button(QStringLiteral("修改选中(&E)"), grpSp, "btnEdit");
     btnDel = button(QStringLiteral("删除选中(&D)"), grpSp, "btnDel");
@@ -191,7 +189,6 @@ TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
                                 this);
     lvwGhs = makeListView(tabGhsgl, "lvwGhs", ghsModel, {140, 90, 130, 150, 150, 200, 160, 120});
     lvwGhs->header()->setSectionsClickable(false);
-    reportLook(lvwGhs);
     btnAddGhs = button(QStringLiteral("添加供货商(&A)"), tabGhsgl, "btnAddGhs");
     btnEditGhs = button(QStringLiteral("修改选中(&E)"), tabGhsgl, "btnEditGhs");
     btnDelGhs = button(QStringLiteral("删除选中(&D)"), tabGhsgl, "btnDelGhs");
@@ -381,7 +378,7 @@ void TfrmSpgl::btnDelLbClick()
         return;
     }
     const QString name = item->text();
-    if (!MsgYesNo(QStringLiteral("您确实要删除商品类别[") + name +
+    if (!MsgYesNoNoFirst(QStringLiteral("您确实要删除商品类别[") + name +
                       QStringLiteral("]吗？（选定此类别的商品的商品类别将自动为空。）"),
                   this, QStringLiteral("确认删除类别")))
         return;

@@ -261,8 +261,10 @@ TopUpOutcome topUp(const QSqlDatabase& db, const QString& id, double amount, con
 {
     if (!(amount > 0) || !std::isfinite(amount)) return {TopUpOutcome::BadAmount, 0};
     Transaction tx(db);
-    QSqlQuery up = sqlExec(db, "UPDATE mber SET ye = ye + :x WHERE id = :id", {{":x", amount}, {":id", id}});
-    if (sqlChanged(up) == 0) return {TopUpOutcome::Gone, 0};
+    // An amount that would take the balance beyond any finite number is refused like a wrong one.
+    QSqlQuery up = sqlExec(db, "UPDATE mber SET ye = ye + :x WHERE id = :id AND abs(ye + :x) <= 1.7976931348623157e308",
+                           {{":x", amount}, {":id", id}});
+    if (sqlChanged(up) == 0) return {exists(db, id) ? TopUpOutcome::BadAmount : TopUpOutcome::Gone, 0};
     QSqlQuery cur = sqlExec(db, "SELECT ye, mbername FROM mber WHERE id = :id", {{":id", id}});
     cur.next();
     const double ye = cur.value(0).toDouble();

@@ -1,6 +1,5 @@
 #include "backoffice/members/UnitAEMber.h"
 #include "backoffice/members/Members.h"
-#include "backoffice/members/ReadableOff.h"
 #include "backoffice/members/UnitMber.h"
 #include "Db.h"
 #include "DialogKeys.h"
@@ -63,7 +62,6 @@ TfrmAEMber::TfrmAEMber(QWidget* parent) : QDialog(parent)
         return e;
     };
     editID = line(QStringLiteral("会员编号："), "editID");
-    keepReadableWhenOff(editID);
     editName = line(QStringLiteral("会员姓名："), "editName");
     editTel = line(QStringLiteral("电    话："), "editTel");
     editEmail = line(QStringLiteral("电子邮件："), "editEmail");
@@ -96,7 +94,6 @@ TfrmAEMber::TfrmAEMber(QWidget* parent) : QDialog(parent)
     dtGuoqi->setObjectName("dtGuoqi");
     dtGuoqi->setCalendarPopup(true);
     dtGuoqi->setDisplayFormat("yyyy-MM-dd");
-    keepReadableWhenOff(dtGuoqi);
     g->addWidget(chkGuoqi, row, 0);
     g->addWidget(dtGuoqi, row, 1, 1, 2);
     ++row;

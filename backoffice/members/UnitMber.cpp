@@ -1,7 +1,6 @@
 #include "backoffice/members/UnitMber.h"
 #include "backoffice/ExcelExport.h"
 #include "backoffice/members/Members.h"
-#include "backoffice/members/ReadableOff.h"
 #include "backoffice/members/UnitAEMber.h"
 #include "backoffice/members/UnitChongzhi.h"
 #include "backoffice/members/UnitJfdh.h"
@@ -135,7 +134,6 @@ TfrmMber::TfrmMber(QWidget* parent) : QWidget(parent)
         dtGuoqi->setObjectName("dtGuoqi");
         dtGuoqi->setCalendarPopup(true);
         dtGuoqi->setDisplayFormat("yyyy-MM-dd");
-        keepReadableWhenOff(dtGuoqi);
         g->addWidget(chkGuoqi, 6, 0);
         g->addWidget(dtGuoqi, 6, 1);
         btnPltj = button(QStringLiteral("批量添加(&A)"), grpPltj, "btnPltj");

@@ -28,7 +28,6 @@ TfrmChPwd::TfrmChPwd(QWidget* parent) : QDialog(parent)
         if (secret) edit->setEchoMode(QLineEdit::Password);
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(caption));
         form->addRow(label, edit);
         return edit;
     };

@@ -2,7 +2,6 @@
 #include "backoffice/operators/Operators.h"
 #include "backoffice/operators/UnitAddCzy.h"
 #include "backoffice/operators/UnitChPwd.h"
-#include "backoffice/members/ReadableOff.h"
 #include "Db.h"
 #include "Prompt.h"
 
@@ -34,7 +33,6 @@ TfrmUsers::TfrmUsers(QWidget* parent) : QWidget(parent)
     listPer = new QListWidget(GroupBox1);
     listPer->setObjectName("listPer");
     listPer->setMinimumSize(180, 260);
-    keepReadableWhenOff(listPer);
     lblInfo = new QLabel(QStringLiteral("小提示：Admin为系统自带管理员，不允许删除也不允许修改权限。"), GroupBox1);
     lblInfo->setObjectName("lblInfo");
     lblInfo->setStyleSheet("color: #0000c0;");

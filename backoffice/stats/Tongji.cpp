@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace korva::desk {
@@ -191,10 +192,16 @@ Binds withValue(Binds b, const QString& name, const QVariant& v)
     return b;
 }
 
-void rest(const PurgeOptions& opt)
+// Between two batches: the pages just written go into the store at once, by this connection, so a
+// till's next commit never finds a long log to copy (and sync) first; then the write lock stays
+// free at least as long as the batch held it, so that a till waiting for it gets its turn.
+void rest(const QSqlDatabase& db, const PurgeOptions& opt, const QElapsedTimer& batch)
 {
+    QSqlQuery cp = sqlExec(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    cp.finish();
     if (opt.afterBatch) opt.afterBatch();
-    if (opt.pauseMsec > 0) QThread::msleep(opt.pauseMsec);
+    const qint64 pause = std::max<qint64>(opt.pauseMsec, batch.elapsed());
+    if (pause > 0) QThread::msleep(ulong(pause));
 }
 
 // Deletes the rows of `table` whose rowids are listed, in batches, each row only while `keep` holds.
@@ -205,13 +212,15 @@ qint64 deleteRowids(const QSqlDatabase& db, const QString& table, const QString&
     qint64 n = 0;
     const int batch = std::max(1, opt.batchOrders) * 5;
     for (int i = 0; i < rowids.size();) {
+        QElapsedTimer clock;
+        clock.start();
         Transaction tx(db);
         for (int k = 0; k < batch && i < rowids.size(); ++k, ++i) {
             sqlRun(del, withValue(binds, ":r", rowids[i]));
             n += sqlChanged(del);
         }
         tx.commit();
-        rest(opt);
+        rest(db, opt, clock);
     }
     return n;
 }
@@ -236,6 +245,8 @@ PurgeResult purge(const QSqlDatabase& db, const QString& cond, const Binds& bind
     QSqlQuery delReturns = sqlPrepare(db, QStringLiteral("DELETE FROM thjl WHERE conid = :c"));
     QSqlQuery delHead = sqlPrepare(db, QStringLiteral("DELETE FROM con WHERE rowid = :r"));
     for (;;) {
+        QElapsedTimer clock;
+        clock.start();
         Transaction tx(db);
         sqlRun(pick, withValue(binds, ":n", std::max(1, opt.batchOrders)));
         QVector<QPair<qint64, QString>> heads;
@@ -254,7 +265,7 @@ PurgeResult purge(const QSqlDatabase& db, const QString& cond, const Binds& bind
             r.orders += sqlChanged(delHead);
         }
         tx.commit();
-        rest(opt);
+        rest(db, opt, clock);
     }
     // 2. Return records of the range whose order lies outside it.
     r.returns += deleteRowids(db, QStringLiteral("thjl"), cond, binds,

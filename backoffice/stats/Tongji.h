@@ -70,10 +70,11 @@ GoodsStats goodsStats(const QSqlDatabase& db, const QDate& start, const QDate& e
                       const QString& category);
 
 // How a purge works through a large range: whole orders in batches, each its own short write
-// transaction, with a pause after each so that the tills get the write lock between them.
+// transaction, with a pause after each (at least as long as the batch) so that the tills get the
+// write lock between them.
 struct PurgeOptions {
-    int batchOrders = 100;   // orders (with their lines and return records) per transaction
-    int pauseMsec = 10;      // rest between two batches
+    int batchOrders = 50;    // orders (with their lines and return records) per transaction
+    int pauseMsec = 5;       // least rest between two batches
     std::function<void()> afterBatch; // called between batches (the window keeps painting)
 };
 

@@ -696,7 +696,7 @@ void TfrmTongji::runPurge(const std::function<PurgeResult(const PurgeOptions&)>&
 
 void TfrmTongji::btnClYearClick()
 {
-    if (!MsgYesNo(QStringLiteral("您确实要清除本年度之前的所有消费数据吗？"), this, QStringLiteral("确认"))) return;
+    if (!MsgYesNoNoFirst(QStringLiteral("您确实要清除本年度之前的所有消费数据吗？"), this, QStringLiteral("确认"))) return;
     const QString firstDay = QDate(today().year(), 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
     runPurge([&](const PurgeOptions& opt) { return purgeBefore(storeDb(), firstDay, opt); });
 }
@@ -708,7 +708,7 @@ void TfrmTongji::btnClClick()
         MsgWarn(QStringLiteral("起始时间不能大于结束时间！"), this);
         return;
     }
-    if (!MsgYesNo(QStringLiteral("您确实要清除指定时间段的数据吗？"), this, QStringLiteral("确认"))) return;
+    if (!MsgYesNoNoFirst(QStringLiteral("您确实要清除指定时间段的数据吗？"), this, QStringLiteral("确认"))) return;
     const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     const QString s = start.toString(fmt), e = end.toString(fmt);
     runPurge([&](const PurgeOptions& opt) { return purgeRange(storeDb(), s, e, opt); });

@@ -66,6 +66,11 @@ std::optional<JthGoods> jthGoods(const QSqlDatabase& db, const QString& spid)
 QStringList supplierNames(const QSqlDatabase& db) { return column(db, "SELECT ghsname FROM ghs ORDER BY rowid"); }
 QStringList operatorNames(const QSqlDatabase& db) { return column(db, "SELECT czyname FROM czy ORDER BY rowid"); }
 
+namespace {
+// The largest finite stock: beyond it a stock would read as infinite.
+constexpr double kMaxStock = 1.7976931348623157e308;
+} // namespace
+
 JthOutcome saveJth(const QSqlDatabase& db, const JthRequest& req)
 {
     JthOutcome out;
@@ -81,11 +86,17 @@ JthOutcome saveJth(const QSqlDatabase& db, const JthRequest& req)
     g.finish();
 
     const double price = req.purchase ? req.p : 0.0;
+    // A quantity that would take the stock beyond any finite number changes nothing.
     QSqlQuery u = req.purchase
-        ? sqlExec(db, "UPDATE sp SET kc = kc + :q, jj = :p WHERE id = :id RETURNING kc",
-                  {{":q", req.q}, {":p", price}, {":id", spid}})
-        : sqlExec(db, "UPDATE sp SET kc = max(kc - :q, 0) WHERE id = :id RETURNING kc", {{":q", req.q}, {":id", spid}});
-    if (u.next()) out.kc = u.value(0).toDouble();
+        ? sqlExec(db, "UPDATE sp SET kc = kc + :q, jj = :p WHERE id = :id AND abs(kc + :q) <= :max RETURNING kc",
+                  {{":q", req.q}, {":p", price}, {":id", spid}, {":max", kMaxStock}})
+        : sqlExec(db, "UPDATE sp SET kc = max(kc - :q, 0) WHERE id = :id AND abs(kc - :q) <= :max RETURNING kc",
+                  {{":q", req.q}, {":id", spid}, {":max", kMaxStock}});
+    if (!u.next()) {
+        out.status = JthOutcome::BadQuantity;
+        return out;
+    }
+    out.kc = u.value(0).toDouble();
     u.finish();
     // A return that met the floor took less than its record says: the difference is kept.
     if (!req.purchase && out.kc != before - req.q)
@@ -196,10 +207,13 @@ YdOutcome saveYd(const QSqlDatabase& db, const YdRequest& req)
     YdOutcome out;
     Transaction tx(db);
     // The stock first: no row changed means the goods is gone, and nothing is stored.
-    QSqlQuery u = sqlExec(db, "UPDATE sp SET kc = kc - :q WHERE id = :id RETURNING id, spmc",
-                          {{":q", req.q}, {":id", req.spid}});
+    // A quantity that would take the stock beyond any finite number changes nothing either.
+    QSqlQuery u = sqlExec(db, "UPDATE sp SET kc = kc - :q WHERE id = :id AND abs(kc - :q) <= :max RETURNING id, spmc",
+                          {{":q", req.q}, {":id", req.spid}, {":max", kMaxStock}});
     if (!u.next()) {
-        out.status = YdOutcome::NoGoods;
+        u.finish();
+        const bool gone = !sqlValue(db, "SELECT 1 FROM sp WHERE id = :id", {{":id", req.spid}}).isValid();
+        out.status = gone ? YdOutcome::NoGoods : YdOutcome::BadQuantity;
         return out;
     }
     const QString spid = u.value(0).toString();

@@ -39,6 +39,7 @@ struct JthOutcome {
     enum Status {
         Done,    // record stored and stock (and price) changed
         NoGoods, // the goods is gone: nothing stored
+        BadQuantity, // the stock would go beyond any finite number: nothing stored
     } status = Done;
     qint64 id = 0;     // the record's number
     double kc = 0;     // the goods' stock after the change
@@ -92,7 +93,7 @@ struct YdRequest {
     QString ps;
 };
 struct YdOutcome {
-    enum Status { Done, NoGoods } status = Done;
+    enum Status { Done, NoGoods, BadQuantity /* stock beyond any finite number: nothing stored */ } status = Done;
     qint64 id = 0;
     QString spname;    // the goods' name at the moment of saving
 };

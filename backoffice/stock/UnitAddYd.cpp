@@ -132,12 +132,12 @@ void TfrmAddYd::btnOKClick()
     try {
         if (!goodsName(storeDb(), editID->text())) return noGoods();
         const std::optional<double> q = toDouble(editYdsl->text());
-        if (!q) {
+        const auto badQuantity = [this] {
             MsgWarn(QStringLiteral("异动数量输入错误！"), this);
             editYdsl->setFocus();
             editYdsl->selectAll();
-            return;
-        }
+        };
+        if (!q) return badQuantity();
         YdRequest req;
         req.spid = editID->text();
         req.q = *q;
@@ -146,6 +146,7 @@ void TfrmAddYd::btnOKClick()
         req.ps = memPs->toPlainText();
         const YdOutcome out = saveYd(storeDb(), req);
         if (out.status == YdOutcome::NoGoods) return noGoods();
+        if (out.status == YdOutcome::BadQuantity) return badQuantity();
         editSpmc->setText(out.spname);
     } catch (const DbError& e) {
         showDbError(e, this);

@@ -220,6 +220,7 @@ void TfrmJth::btnOKClick()
         MsgWarn(QStringLiteral("该商品已不存在，未保存任何记录！"), this);
         return;
     }
+    if (out.status == JthOutcome::BadQuantity) return refuse(editSl, QStringLiteral("请正确输入数量！"));
     accept();
 }
 

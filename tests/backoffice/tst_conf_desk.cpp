@@ -531,5 +531,5 @@ void TestConfDesk::readable()
     test::expectReadable(&w);
 }
 
-QTEST_MAIN(TestConfDesk)
+KORVA_DESK_TEST_MAIN(TestConfDesk)
 #include "tst_conf_desk.moc"

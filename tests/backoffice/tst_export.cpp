@@ -256,5 +256,5 @@ void TestExport::failures()
     QVERIFY(!QFile::exists(dir.filePath("long.xlsx")));
 }
 
-QTEST_MAIN(TestExport)
+KORVA_DESK_TEST_MAIN(TestExport)
 #include "tst_export.moc"

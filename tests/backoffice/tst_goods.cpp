@@ -369,6 +369,7 @@ void TestGoods::categories()
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].caption, QString("确认删除类别"));
     QCOMPARE(prompts.shown[0].text, QString("您确实要删除商品类别[饮料]吗？（选定此类别的商品的商品类别将自动为空。）"));
+    QVERIFY(prompts.shown[0].noFirst);
     QCOMPARE(s.value("select count(*) from sp where splb = '饮料'").toInt(), 2);
 
     // "Yes": the goods lose the category and the category goes; the list is not reloaded.
@@ -915,5 +916,5 @@ void TestGoods::readable()
     QVERIFY(prompts.shown.isEmpty());
 }
 
-QTEST_MAIN(TestGoods)
+KORVA_DESK_TEST_MAIN(TestGoods)
 #include "tst_goods.moc"

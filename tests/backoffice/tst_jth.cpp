@@ -422,5 +422,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestJth)
+KORVA_DESK_TEST_MAIN(TestJth)
 #include "tst_jth.moc"

@@ -835,5 +835,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMembers)
+KORVA_DESK_TEST_MAIN(TestMembers)
 #include "tst_members.moc"

@@ -317,5 +317,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPd)
+KORVA_DESK_TEST_MAIN(TestPd)
 #include "tst_pd.moc"

@@ -393,5 +393,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStock)
+KORVA_DESK_TEST_MAIN(TestStock)
 #include "tst_stock.moc"

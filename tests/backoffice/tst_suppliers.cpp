@@ -255,5 +255,5 @@ void TestSuppliers::readable()
     QCOMPARE(prompts.dialogTitles, (QStringList{"添加供货商", "修改供货商信息"}));
 }
 
-QTEST_MAIN(TestSuppliers)
+KORVA_DESK_TEST_MAIN(TestSuppliers)
 #include "tst_suppliers.moc"

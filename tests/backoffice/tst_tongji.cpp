@@ -1,8 +1,10 @@
 // The statistics window on a fixed store of known orders: every tab's rows, totals, bars, pie
 // slices and titles; the refusals; purges that never split an order; the single-order delete;
 // a purge of a large range while a till sells.
+#include "Readability.h"
 #include "StoreInvariants.h"
 #include "TestSupport.h"
+#include "backoffice/ExcelExport.h"
 #include "backoffice/stats/Tongji.h"
 #include "backoffice/stats/UnitTongji.h"
 
@@ -14,6 +16,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPieSeries>
@@ -134,6 +140,23 @@ QStringList problemsOfOrders(const QSqlDatabase& db)
 
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
+// The first sheet of a workbook as an independent reader sees it: {"A1": "text", ...}.
+QJsonObject workbookCells(const QString& file)
+{
+    const char* reader = R"PY(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None}))
+)PY";
+    QProcess p;
+    p.start(QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3"), {"-c", reader, file});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning() << "workbook reader failed (is python3-openpyxl installed?):" << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
 } // namespace
 
 class TestTongji : public QObject {
@@ -156,6 +179,9 @@ private Q_SLOTS:
     void enterRunsTheQuery();
     void seriesReplaced();
     void emptyExport();
+    void exports_data();
+    void exports();
+    void readable();
     void purgeBeforeThisYear();
     void purgeRange_data();
     void purgeRange();
@@ -515,6 +541,90 @@ void TestTongji::emptyExport()
     QCOMPARE(prompts->texts(), QStringList({"没有任何数据！"}));
 }
 
+void TestTongji::exports_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("days") << 0 << "2025-01-01至2025-01-15的日区间统计"
+                          << QStringList{"流水号", "销售额（元）", "会员卡号", "会员姓名", "操作员", "日期时间"}
+                          << QStringList{"L005", "18.2", "", "", "甲", "2025-01-15 18:00:00"} << 2;
+    QTest::newRow("months") << 1 << "2024-12至2025-02的月区间统计" << QStringList{"月份", "销售额（元）"}
+                            << QStringList{"2024年12月", "49.9"} << 3;
+    QTest::newRow("years") << 2 << "2024年至2025年的年区间统计" << QStringList{"年份", "销售额（元）"}
+                           << QStringList{"2024年", "61.4"} << 2;
+    QTest::newRow("goods") << 3 << "2025-01-01至2025-03-10的商品统计"
+                           << QStringList{"商品编号", "商品名称", "售出数量", "售出金额（元）", "进价（元）", "利润（元）"}
+                           << QStringList{"A1", "可乐", "1", "3", "2", "1"} << 4;
+}
+
+// Each export runs its tab's query with the pickers as they stand, then writes the list under
+// the tab's title; the workbook is read back.
+void TestTongji::exports()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, title);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, firstRow);
+    QFETCH(int, rows);
+    w->dtDayStart->setDate(QDate(2025, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 1, 15));
+    w->dtMonStart->setDate(QDate(2024, 12, 1));
+    w->dtMonEnd->setDate(QDate(2025, 2, 1));
+    w->comYearStart->setCurrentText("2024");
+    w->comYearEnd->setCurrentText("2025");
+    w->pageTj->setCurrentIndex(tab);
+    w->dtSpStart->setDate(QDate(2025, 1, 1));
+    w->dtSpEnd->setDate(QDate(2025, 3, 10));
+    const QString file = store->dir() + "/stats.xlsx";
+    prompts->files = {file};
+    QPushButton* buttons[] = {w->btnDayExcel, w->btMonExcel, w->btnYearExcel, w->btnSpExcel};
+    click(buttons[tab]);
+    const ListModel* lists[] = {w->mdlDay, w->mdlMon, w->mdlYear, w->mdlSp};
+    QCOMPARE(lists[tab]->rowCount(), rows); // the query ran first
+    QVERIFY2(QFile::exists(file), qPrintable(prompts->texts().join('\n')));
+    const QJsonObject cells = workbookCells(file);
+    QCOMPARE(cells["A1"].toString(), title);
+    const QString cols = "ABCDEF";
+    for (int c = 0; c < captions.size(); ++c) {
+        QCOMPARE(cells[cols[c] + QString("5")].toString(), captions[c]);
+        QCOMPARE(cells[cols[c] + QString("6")].toString(), firstRow[c]);
+    }
+    QVERIFY(cells.contains(QString("A%1").arg(5 + rows)));
+    QVERIFY(!cells.contains(QString("A%1").arg(6 + rows)));
+}
+
+void TestTongji::readable()
+{
+    w->dtDayStart->setDate(QDate(2025, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 3, 10));
+    w->dtMonStart->setDate(QDate(2024, 11, 1));
+    w->dtMonEnd->setDate(QDate(2025, 3, 1));
+    w->comYearStart->setCurrentText("2024");
+    w->comYearEnd->setCurrentText("2025");
+    w->resize(1366, 768);
+    QTabWidget* inner[] = {w->PageControl5, w->PageControl3, w->PageControl2, w->PageControl4};
+    QPushButton* find[] = {w->btnDayFind, w->btnMonFind, w->btnYearFind, w->btnSpFind};
+    for (int tab = 0; tab < 5; ++tab) {
+        w->pageTj->setCurrentIndex(tab);
+        if (tab == 3) {
+            w->dtSpStart->setDate(QDate(2025, 1, 1));
+            w->dtSpEnd->setDate(QDate(2025, 3, 10));
+        }
+        if (tab < 4) {
+            click(find[tab]);
+            for (int i = 0; i < 2; ++i) {
+                inner[tab]->setCurrentIndex(i);
+                expectReadable(w);
+            }
+        } else {
+            expectReadable(w);
+        }
+    }
+}
+
 void TestTongji::purgeBeforeThisYear()
 {
     w->today = [] { return QDate(2025, 6, 1); };
@@ -579,6 +689,8 @@ void TestTongji::purgeAnsweredNo()
     w->dtClEnd->setDateTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
     click(w->btnCl);
     QCOMPARE(prompts->texts(), QStringList({"您确实要清除本年度之前的所有消费数据吗？", "您确实要清除指定时间段的数据吗？"}));
+    // Both purges ask with No as the default button: Enter keeps the data.
+    QVERIFY(prompts->shown[0].noFirst && prompts->shown[1].noFirst);
     QCOMPARE(store->value("SELECT count(*) FROM con").toInt(), 8);
     QCOMPARE(store->value("SELECT count(*) FROM xiangxi").toInt(), 11);
     QCOMPARE(store->value("SELECT count(*) FROM thjl").toInt(), 3);
@@ -603,6 +715,7 @@ void TestTongji::deleteOneOrder()
     w->mnuDayDel->trigger();
     QCOMPARE(prompts->texts(), QStringList({"您确实要删除选中记录吗？", "您确实要删除选中记录吗？"}));
     QCOMPARE(prompts->shown.first().caption, QString("删除确认"));
+    QVERIFY(!prompts->shown.first().noFirst); // Yes is the default here
     QCOMPARE(store->value("SELECT count(*) FROM con WHERE conid = 'L005'").toInt(), 0);
     QCOMPARE(store->value("SELECT count(*) FROM xiangxi WHERE conid = 'L005'").toInt(), 0);
     QCOMPARE(rowsOf(w->mdlDay), QStringList({"L003|8.5|M1|张三|甲|2025-01-01"}));
@@ -676,5 +789,5 @@ void TestTongji::purgeRacingATill()
           tillStillSelling ? "still selling" : "done");
 }
 
-QTEST_MAIN(TestTongji)
+KORVA_DESK_TEST_MAIN(TestTongji)
 #include "tst_tongji.moc"

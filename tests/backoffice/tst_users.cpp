@@ -373,5 +373,5 @@ private:
     QTemporaryDir m_runtime;
 };
 
-QTEST_MAIN(TestUsers)
+KORVA_DESK_TEST_MAIN(TestUsers)
 #include "tst_users.moc"

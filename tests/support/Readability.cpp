@@ -170,6 +170,12 @@ QRect indicatorRect(QAbstractButton* b)
     return b->style()->subElementRect(el, &opt, b).adjusted(-2, -2, 2, 2);
 }
 
+QString withoutMnemonic(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
+}
+
 void lookAtButton(Looker& l, QAbstractButton* b)
 {
     const QString text = b->text();
@@ -185,15 +191,16 @@ void lookAtButton(Looker& l, QAbstractButton* b)
     else
         area = b->contentsRect().adjusted(2, 2, -2, -2);
     if (!l.stands(b, area)) l.fault(b, text, "text does not stand out");
-    QString bare = text;
-    bare.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const QString bare = withoutMnemonic(text);
     const QRect room = qobject_cast<QPushButton*>(b) ? area.adjusted(-1, -1, 1, 1) : area;
     if (room.width() + 1 < b->fontMetrics().horizontalAdvance(bare)) l.fault(b, text, "text cut off");
 }
 
 void lookAtLabel(Looker& l, QLabel* lab)
 {
-    const QString text = plain(lab->text(), lab->textFormat()).trimmed();
+    // A label with a buddy shows its "&" as the underline of the key that follows it.
+    QString text = plain(lab->text(), lab->textFormat()).trimmed();
+    if (lab->buddy()) text = withoutMnemonic(text);
     if (text.isEmpty()) return;
     const QRect area = lab->contentsRect();
     if (!l.stands(lab, area)) l.fault(lab, text, "text does not stand out");

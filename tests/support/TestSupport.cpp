@@ -27,6 +27,13 @@ bool ScriptedPrompter::question(const QString& text, const QString& caption, QWi
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 
+bool ScriptedPrompter::questionNoFirst(const QString& text, const QString& caption, QWidget* owner)
+{
+    const bool yes = question(text, caption, owner);
+    shown.last().noFirst = true;
+    return yes;
+}
+
 int ScriptedPrompter::execDialog(QDialog* dlg)
 {
     dialogTitles << dlg->windowTitle();

@@ -4,6 +4,7 @@
 #include "Prompt.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ struct Shown {
     MsgIcon icon;
     QString text;
     QString caption;
+    bool noFirst = false; // a question whose default button is No
 };
 
 class ScriptedPrompter : public Prompter {
@@ -34,6 +36,7 @@ public:
 
     void message(MsgIcon icon, const QString& text, const QString& caption, QWidget* owner) override;
     bool question(const QString& text, const QString& caption, QWidget* owner) override;
+    bool questionNoFirst(const QString& text, const QString& caption, QWidget* owner) override;
     int execDialog(QDialog* dlg) override;
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;
@@ -53,4 +56,46 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A shop built once per test program by `Fill` (building hashes the built-in operator's password,
+// which takes a while) and copied into a fresh program folder for each use.
+template <void (*Fill)(Store&), bool Demo = false>
+class ShopCopy {
+public:
+    ShopCopy()
+    {
+        static QTemporaryDir built;
+        static bool ready = false;
+        if (!ready) {
+            Store store(Demo);
+            Fill(store);
+            closeAllDbs();
+            for (const char* f : {kStoreFile, kConfFile}) QFile::copy(store.dir() + "/" + f, built.filePath(f));
+            ready = true;
+        }
+        for (const char* f : {kStoreFile, kConfFile}) QFile::copy(built.filePath(f), m_dir.filePath(f));
+        setAppDir(m_dir.path());
+    }
+    ~ShopCopy() { closeAllDbs(); }
+    QSqlQuery exec(const QString& sql, const Binds& binds = {}) const { return sqlExec(storeDb(), sql, binds); }
+private:
+    QTemporaryDir m_dir;
+};
+
 } // namespace korva::test
+
+#include "Style.h"
+#include <QApplication>
+#include <QTest>
+
+// The main of a back-office test program: QTEST_MAIN's, with the back office's look in force as
+// korvadesk has it.
+#define KORVA_DESK_TEST_MAIN(TestObject)                                                                  \
+    int main(int argc, char** argv)                                                                       \
+    {                                                                                                     \
+        QApplication app(argc, argv);                                                                     \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                          \
+        korva::setAppKind(korva::AppKind::Desk);                                                          \
+        TestObject tc;                                                                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                        \
+        return QTest::qExec(&tc, argc, argv);                                                             \
+    }

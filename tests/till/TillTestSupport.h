@@ -33,31 +33,6 @@ inline void showSaleScreen(std::unique_ptr<TfrmMain>& w)
     w->editID->setFocus();
 }
 
-// A shop built once per test program by `Fill` (building hashes the built-in operator's password,
-// which takes a while) and copied into a fresh program folder for each use.
-template <void (*Fill)(Store&), bool Demo = false>
-class ShopCopy {
-public:
-    ShopCopy()
-    {
-        static QTemporaryDir built;
-        static bool ready = false;
-        if (!ready) {
-            Store store(Demo);
-            Fill(store);
-            closeAllDbs();
-            for (const char* f : {kStoreFile, kConfFile}) QFile::copy(store.dir() + "/" + f, built.filePath(f));
-            ready = true;
-        }
-        for (const char* f : {kStoreFile, kConfFile}) QFile::copy(built.filePath(f), m_dir.filePath(f));
-        setAppDir(m_dir.path());
-    }
-    ~ShopCopy() { closeAllDbs(); }
-    QSqlQuery exec(const QString& sql, const Binds& binds = {}) const { return sqlExec(storeDb(), sql, binds); }
-private:
-    QTemporaryDir m_dir;
-};
-
 // Text lines without the blanks that the PDF's layout cannot keep exactly.
 inline QStringList squeezed(QString text)
 {

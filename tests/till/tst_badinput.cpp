@@ -1,6 +1,7 @@
 // Every entry box of the till fed what a cashier's fingers, a broken scanner or a pasted text can
 // produce: quotes, %, empty and blank text, 1e308, nan, inf, negative, huge and over-long numbers
 // and texts. Each must end in a clear message or a sound value, and nothing may be half-written.
+#include "BadInputs.h"
 #include "Checkout.h"
 #include "Numbers.h"
 #include "Rights.h"
@@ -158,29 +159,7 @@ void TestBadInput::everyBox_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("input");
-    const QList<QPair<const char*, QString>> inputs = {
-        {"quote", "'"},
-        {"quotes", "\"'\"; DROP TABLE sp; --"},
-        {"or", "1' OR '1'='1"},
-        {"percent", "%"},
-        {"underscore", "_"},
-        {"empty", ""},
-        {"blanks", "   "},
-        {"1e308", "1e308"},
-        {"-1e308", "-1e308"},
-        {"1e309", "1e309"},
-        {"nan", "nan"},
-        {"inf", "inf"},
-        {"-inf", "-inf"},
-        {"negative", "-5"},
-        {"zero", "0"},
-        {"comma", "1,5"},
-        {"huge", "99999999999999999999"},
-        {"long digits", QString(400, '9')},
-        {"long text", QString(5000, 'x')},
-        {"long chinese", QString(2000, QChar(0x5546))},
-        {"scale code", "00001012345"},
-    };
+    const auto inputs = korva::test::badInputs();
     const char* boxes[] = {"editID", "scaleWeight", "scaleAmount", "quantity", "member", "discountLine", "discountOrder", "cash", "card",
                            "stored", "allThree", "recall", "recallDelete", "return", "spll", "dyfs"};
     for (const char* b : boxes)
