@@ -48,7 +48,7 @@ case "$cmd" in
     set -e
     # The reliability tests' figures (kills survived, sales per second, inputs tried).
     echo
-    grep -hE "^QINFO.*(crash test|two tills|two-till|bad input)" Testing/Temporary/LastTest.log 2>/dev/null \
+    grep -hE "^QINFO.*(crash test|two tills|two-till|bad input|back office)" Testing/Temporary/LastTest.log 2>/dev/null \
       | sed -E 's/^QINFO *: [^ ]+ //' || true
     summary=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" ctest-summary.log | tail -n 1)
     if [ -n "$summary" ]; then

@@ -74,6 +74,19 @@ CREATE TABLE kcyd (
   ps TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX kcyd_ydrq ON kcyd(ydrq);
+-- Stock set to a value that no purchase, return, change or sale says: a count taken over by a
+-- stock-taking update, or a return to the supplier that would have taken the stock below 0.
+-- `sl` is what the stock gained beyond the other records (xkc - yskc less what they say).
+CREATE TABLE kctz (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  spid TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+  yskc REAL NOT NULL DEFAULT 0,
+  xkc REAL NOT NULL DEFAULT 0,
+  sl REAL NOT NULL DEFAULT 0,
+  ly TEXT NOT NULL DEFAULT '',
+  createtime TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX kctz_spid ON kctz(spid);
 CREATE TABLE pandian (
   id TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
   spmc TEXT NOT NULL DEFAULT '',

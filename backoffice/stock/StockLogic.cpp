@@ -35,6 +35,14 @@ int deleteByIds(const QSqlDatabase& db, const QString& table, const QVariantList
     return n;
 }
 
+// Keeps a setting of the stock that no other record says, with what it gained beyond them.
+void recordStockSet(const QSqlDatabase& db, const QString& spid, double before, double after, double gain,
+                    const QString& source, const QString& when)
+{
+    sqlExec(db, "INSERT INTO kctz (spid, yskc, xkc, sl, ly, createtime) VALUES (:spid, :b, :a, :sl, :ly, :t)",
+            {{":spid", spid}, {":b", before}, {":a", after}, {":sl", gain}, {":ly", source}, {":t", when}});
+}
+
 } // namespace
 
 QString dateOnly(const QString& stored) { return stored.left(10); }
@@ -67,13 +75,14 @@ JthOutcome saveJth(const QSqlDatabase& db, const JthRequest& req)
 {
     JthOutcome out;
     Transaction tx(db);
-    QSqlQuery g = sqlExec(db, "SELECT id, spmc, guige, huohao FROM sp WHERE id = :id", {{":id", req.spid}});
+    QSqlQuery g = sqlExec(db, "SELECT id, spmc, guige, huohao, kc FROM sp WHERE id = :id", {{":id", req.spid}});
     if (req.spid.isEmpty() || !g.next()) {
         out.status = JthOutcome::NoGoods;
         return out;
     }
     const QString spid = g.value(0).toString();
     const QString spmc = textOf(g.value(1)), guige = textOf(g.value(2)), huohao = textOf(g.value(3));
+    const double before = g.value(4).toDouble(); // this transaction holds the write lock: no till moves it
     g.finish();
 
     const double price = req.purchase ? req.p : 0.0;
@@ -89,6 +98,9 @@ JthOutcome saveJth(const QSqlDatabase& db, const JthRequest& req)
     }
     out.kc = u.value(0).toDouble();
     u.finish();
+    // A return that met the floor took less than its record says: the difference is kept.
+    if (!req.purchase && out.kc != before - req.q)
+        recordStockSet(db, spid, before, out.kc, out.kc - (before - req.q), QStringLiteral("退货"), req.createtime);
 
     QSqlQuery ins = sqlExec(db,
                             "INSERT INTO jthjl (jhpc, ghs, spid, spmc, guige, huohao, jj, xz, sl, createtime, czy, ps) "
@@ -307,19 +319,28 @@ PdOutcome updateStock(const QSqlDatabase& db, const QVector<PdRow>& rows, bool d
 {
     PdOutcome out;
     Transaction tx(db);
+    // The stock a count replaces is kept beside it (kctz), read by the same statement that writes
+    // the record: what was sold or bought before the count stays accounted for.
+    QSqlQuery rec = sqlPrepare(db, "INSERT INTO kctz (spid, yskc, xkc, sl, ly, createtime) "
+                                   "SELECT id, kc, :kc1, :kc2 - kc, :ly, :t FROM sp WHERE id = :id");
     QSqlQuery upd = sqlPrepare(db, "UPDATE sp SET kc = :kc WHERE id = :id");
     QSqlQuery ins = sqlPrepare(db,
                                "INSERT INTO sp (id, spmc, huohao, splb, jj, sj, hyj, kc, guige, booldz, booljf, sc, "
                                "createtime, lastjh, ps) VALUES (:id, :spmc, '', :splb, 0, 0, 0, :kc, '', 0, 0, 0, :t1, "
                                ":t2, :ps)");
+    QSqlQuery recNew = sqlPrepare(db, "INSERT INTO kctz (spid, yskc, xkc, sl, ly, createtime) "
+                                      "VALUES (:id, 0, :kc1, :kc2, :ly, :t)");
+    const QString source = QStringLiteral("盘点");
     for (const PdRow& r : rows) {
-        sqlRun(upd, {{":kc", r.pdkc}, {":id", r.code}});
-        if (sqlChanged(upd) > 0) {
+        sqlRun(rec, {{":kc1", r.pdkc}, {":kc2", r.pdkc}, {":ly", source}, {":t", now}, {":id", r.code}});
+        if (sqlChanged(rec) > 0) {
+            sqlRun(upd, {{":kc", r.pdkc}, {":id", r.code}});
             ++out.updated;
             continue;
         }
         sqlRun(ins, {{":id", r.code}, {":spmc", r.spmc}, {":splb", r.splb}, {":kc", r.pdkc}, {":t1", now},
                      {":t2", now}, {":ps", kPdNewGoodsPs}});
+        sqlRun(recNew, {{":id", r.code}, {":kc1", r.pdkc}, {":kc2", r.pdkc}, {":ly", source}, {":t", now}});
         ++out.created;
     }
     if (deleteOthers) {

@@ -46,7 +46,8 @@ struct JthOutcome {
 };
 
 // A purchase raises the stock by q and sets the purchase price; a return lowers it by q but never
-// below 0. The record and the change go together or not at all.
+// below 0 (what the floor kept is written to kctz). The record and the change go together or not
+// at all.
 JthOutcome saveJth(const QSqlDatabase& db, const JthRequest& req);
 
 struct AverageOutcome {
@@ -132,7 +133,8 @@ struct PdOutcome {
     int updated = 0, created = 0, deleted = 0;
 };
 // Sets the stock of every counted goods to its count, creates goods for unknown codes and, with
-// deleteOthers, deletes every goods that no row counts; all in one transaction.
+// deleteOthers, deletes every goods that no row counts; all in one transaction. Each stock set is
+// written to kctz with the stock it replaced, so the stock stays derivable from the records.
 PdOutcome updateStock(const QSqlDatabase& db, const QVector<PdRow>& rows, bool deleteOthers, const QString& now);
 
 inline const QString kPdNewGoodsPs = QStringLiteral("盘点库存自动增加的商品");

@@ -824,7 +824,6 @@ private Q_SLOTS:
         const QByteArray out = till.readAllStandardOutput();
         QVERIFY2(!out.contains("SHOWN"), out.constData());
         QVERIFY(topUps > 5);
-        open.ye["M1"] += toppedUp;
         const QStringList bad = korva::test::storeProblems(db, open);
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
         QCOMPARE(sqlValue(db, "SELECT count(*) FROM czjl").toInt(), topUps);

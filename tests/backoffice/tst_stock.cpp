@@ -308,7 +308,6 @@ private Q_SLOTS:
             case 0: {
                 const JthOutcome o = saveJth(s.db(), {"G1", true, 3, 2.5, "", "", "", "Admin", now});
                 QCOMPARE(o.status, JthOutcome::Done);
-                open.kc["G1"] += 3;
                 ++purchases;
                 break;
             }
@@ -316,27 +315,20 @@ private Q_SLOTS:
                 const JthOutcome o = saveJth(s.db(), {"G2", false, 2, 0, "", "", "", "Admin", now});
                 QCOMPARE(o.status, JthOutcome::Done);
                 QVERIFY(o.kc > 0); // far from the floor: the change is exactly -2
-                open.kc["G2"] -= 2;
                 ++returns;
                 break;
             }
             case 2: {
                 QCOMPARE(saveYd(s.db(), {"G3", 1.5, "损坏", QDate::currentDate(), ""}).status, YdOutcome::Done);
-                open.kc["G3"] -= 1.5;
                 ++changes;
                 break;
             }
             case 3: {
-                // The count replaces the stock: what was sold until then is in sc at that moment.
+                // The count replaces the stock; the stock it replaced is kept beside it (kctz).
                 const QString fresh = QStringLiteral("PD%1").arg(i);
-                Transaction tx(s.db());
                 const PdOutcome o = updateStock(s.db(), {{"G4", "牛奶", "", 0, 800}, {fresh, "", "", 0, 7}}, false, now);
-                const double sc = num(s, "SELECT sc FROM sp WHERE id = 'G4'");
-                tx.commit();
                 QCOMPARE(o.updated, 1);
                 QCOMPARE(o.created, 1);
-                open.kc["G4"] = 800 + sc - open.sc.value("G4");
-                open.kc[fresh] = 7;
                 ++counts;
                 break;
             }

@@ -123,7 +123,7 @@ public:
         o.ysje = sum(lines);
         o.zje = discount ? cents(o.ysje * (0.8 + unit() * 0.2)) : o.ysje;
         o.czy = m_czy;
-        o.kcbz = QStringLiteral("no");
+        o.kcbz = readSetting(m_db, QStringLiteral("kcbz")); // as the checkout window reads it, at each settling
         o.jfYuan = 10;
         if (!mberid.isEmpty() && pick(2) == 0) {
             const double ye = sqlValue(m_db, "SELECT ye FROM mber WHERE id = :id", {{":id", mberid}}).toDouble();
