@@ -59,18 +59,28 @@ void BM_StockUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_StockUpdate)->Unit(benchmark::kMillisecond);
 
-// The floor: one transaction setting the stock of the same 20,000 goods.
+// The floor: one transaction writing the same rows: the stock of the same 20,000 goods, and beside
+// each the record of the stock it replaced (what keeps the stock derivable from the records).
 void BM_BareStockUpdate(benchmark::State& state)
 {
     Fixture& f = fixture();
     QSqlDatabase db = f.store.db();
     QSqlQuery upd(db);
     upd.prepare("UPDATE sp SET kc = :kc WHERE id = :id");
+    QSqlQuery rec(db);
+    rec.prepare("INSERT INTO kctz (spid, yskc, xkc, sl, ly, createtime) VALUES (:id, 50, :kc1, :kc2, '盘点', :t)");
+    const QString now = nowText();
     int turn = 0;
     for (auto _ : state) {
         QSqlQuery(db).exec("BEGIN IMMEDIATE");
         for (const PdRow& r : f.count) {
-            upd.bindValue(":kc", 50.0 + (++turn % 5));
+            const double kc = 50.0 + (++turn % 5);
+            rec.bindValue(":id", r.code);
+            rec.bindValue(":kc1", kc);
+            rec.bindValue(":kc2", kc - 50);
+            rec.bindValue(":t", now);
+            rec.exec();
+            upd.bindValue(":kc", kc);
             upd.bindValue(":id", r.code);
             upd.exec();
         }
