@@ -126,7 +126,7 @@ public:
     void invalidate();
     const ListSql& listing() const { return m_listing; }
 
-    static constexpr int kPageSize = 128;
+    static constexpr int kPageSize = 256;
 
 private:
     void fetchPage(int page) const;
