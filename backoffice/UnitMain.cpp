@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace korva::desk {
 
 namespace {
@@ -161,7 +163,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     for (int i = 0; i < 3; ++i) {
         stPanel[i] = new QLabel(panelTexts[i], stBar);
         stPanel[i]->setObjectName(QStringLiteral("stPanel%1").arg(i));
-        stPanel[i]->setFixedWidth(150);
+        // 150 pixels each, or what the clock's text needs in this font.
+        stPanel[i]->setFixedWidth(std::max(150, stPanel[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12));
         stPanel[i]->setFrameShape(QFrame::Panel);
         stPanel[i]->setFrameShadow(QFrame::Sunken);
         stBar->addWidget(stPanel[i]);

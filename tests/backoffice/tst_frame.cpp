@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -156,12 +157,16 @@ void TestFrame::startUp()
     // The status bar: welcome, the operator, the clock (refreshed every second).
     QCOMPARE(f->stPanel[0]->text(), QStringLiteral("欢迎使用Korvana"));
     QCOMPARE(f->stPanel[1]->text(), QStringLiteral("当前操作员：Admin"));
-    for (QLabel* l : f->stPanel) QCOMPARE(l->width(), 150);
+    // 150 pixels each, wider only where the font needs it for the clock.
+    for (QLabel* l : f->stPanel) QVERIFY(l->width() >= 150 && l->width() == f->stPanel[0]->width());
     QCOMPARE(f->Timer1->interval(), 1000);
     QVERIFY(f->Timer1->isActive());
     f->stPanel[2]->clear();
     f->Timer1Timer();
-    QVERIFY(!f->stPanel[2]->text().isEmpty());
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(f->stPanel[2]->text()).hasMatch());
+    // The whole of it shows.
+    QVERIFY(f->stPanel[2]->fontMetrics().horizontalAdvance(f->stPanel[2]->text())
+            <= f->stPanel[2]->contentsRect().width());
 }
 
 // One back office at a time, beside a till: the guard is per program.
