@@ -1,4 +1,5 @@
 #include "backoffice/goods/UnitAESp.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/goods/GoodsData.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "DialogKeys.h"
@@ -71,13 +72,8 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
     chkJf->setChecked(true);
     chkClose = new QCheckBox(QStringLiteral("不关闭本窗口(&N)"), this);
     chkClose->setObjectName("chkClose");
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
     // Enter belongs to the goods number box alone; F5 confirms.
-    btnOK->setAutoDefault(false);
-    btnCC->setAutoDefault(false);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::None);
 
     const QString yuan = QStringLiteral("元");
     auto* g = new QGridLayout;
@@ -113,10 +109,6 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
     checks->addWidget(chkJf);
     checks->addWidget(chkClose);
     checks->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
     auto* root = new QVBoxLayout(this);
     root->addWidget(lblShow);
     root->addLayout(g);

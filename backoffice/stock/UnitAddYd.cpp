@@ -1,4 +1,5 @@
 #include "backoffice/stock/UnitAddYd.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/stock/StockLogic.h"
 
 #include "DialogKeys.h"
@@ -65,19 +66,8 @@ TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
     Label7->setObjectName("Label7");
     col->addWidget(Label7);
 
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
     // Enter is bound to nothing here: F5 saves, Esc cancels.
-    for (QPushButton* b : {btnOK, btnCC}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::None);
     col->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

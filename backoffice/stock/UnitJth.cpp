@@ -1,4 +1,5 @@
 #include "backoffice/stock/UnitJth.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/stock/StockLogic.h"
 
 #include "Db.h"
@@ -95,16 +96,7 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("备注信息："), editPs);
     col->addLayout(form);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"), EnterOk::Default);
     col->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
