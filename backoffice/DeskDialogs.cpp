@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace korva::desk {
@@ -21,6 +22,13 @@ QHBoxLayout* okCancelRow(QDialog* dlg, QPushButton*& btnOK, QPushButton*& btnCC,
     row->addWidget(btnOK);
     row->addWidget(btnCC);
     return row;
+}
+
+QLineEdit* namedEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
 }
 
 } // namespace korva::desk

@@ -3,7 +3,9 @@
 
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace korva::desk {
 
@@ -14,5 +16,8 @@ enum class EnterOk { Default, None };
 // (the cancel button never takes Enter) and returns the right-aligned row that holds them.
 QHBoxLayout* okCancelRow(QDialog* dlg, QPushButton*& btnOK, QPushButton*& btnCC, const QString& okText,
                          const QString& ccText, EnterOk enter);
+
+// An empty line edit on parent, named name (tests find it by that name).
+QLineEdit* namedEdit(QWidget* parent, const char* name);
 
 } // namespace korva::desk

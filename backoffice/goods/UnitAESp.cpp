@@ -32,13 +32,6 @@ QLabel* label(const QString& text, QWidget* parent, bool red = false)
     return l;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 } // namespace
 
 TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(spgl)
@@ -51,19 +44,19 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
     lblShow = new QLabel(kRedHint, this);
     lblShow->setObjectName("lblShow");
     lblShow->setStyleSheet(QStringLiteral("color: #c00000;"));
-    editID = edit(this, "editID");
-    editName = edit(this, "editName");
-    editHuohao = edit(this, "editHuohao");
-    editGuige = edit(this, "editGuige");
+    editID = namedEdit(this, "editID");
+    editName = namedEdit(this, "editName");
+    editHuohao = namedEdit(this, "editHuohao");
+    editGuige = namedEdit(this, "editGuige");
     comLb = new QComboBox(this);
     comLb->setObjectName("comLb");
-    editSj = edit(this, "editSj");
-    editJj = edit(this, "editJj");
-    editHyj = edit(this, "editHyj");
-    editKc = edit(this, "editKc");
-    editSc = edit(this, "editSc");
+    editSj = namedEdit(this, "editSj");
+    editJj = namedEdit(this, "editJj");
+    editHyj = namedEdit(this, "editHyj");
+    editKc = namedEdit(this, "editKc");
+    editSc = namedEdit(this, "editSc");
     editSc->setText(QStringLiteral("0"));
-    editPs = edit(this, "editPs");
+    editPs = namedEdit(this, "editPs");
     chkDz = new QCheckBox(QStringLiteral("允许打折(&D)"), this);
     chkDz->setObjectName("chkDz");
     chkDz->setChecked(true);

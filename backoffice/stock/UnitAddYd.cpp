@@ -28,19 +28,14 @@ TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
 
     auto* col = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    editID = edit("editID");
+    editID = namedEdit(this, "editID");
     editID->setMinimumWidth(280);
     form->addRow(QStringLiteral("商品编号："), editID);
-    editSpmc = edit("editSpmc");
+    editSpmc = namedEdit(this, "editSpmc");
     editSpmc->setReadOnly(true);
     editSpmc->setFocusPolicy(Qt::ClickFocus);
     form->addRow(QStringLiteral("商品名称："), editSpmc);
-    editYdsl = edit("editYdsl");
+    editYdsl = namedEdit(this, "editYdsl");
     form->addRow(QStringLiteral("异动数量："), editYdsl);
     comYdyy = new QComboBox(this);
     comYdyy->setObjectName("comYdyy");
