@@ -279,31 +279,26 @@ void TfrmMain::btnSpglClick()
 
 void TfrmMain::openModule(int tag)
 {
-    auto granted = [this](int right) {
-        if (CheckPer(right)) return true;
-        MsgWarn(kNoRightText, this, QStringLiteral("提示"));
-        return false;
-    };
     try {
         switch (tag) {
         case TagSpgl:
             bringToFront(frmSpgl);
             break;
         case TagCzygl:
-            if (!granted(8)) return;
+            if (!CheckPerOrWarn(8, this)) return;
             bringToFront(frmUsers);
             frmUsers->LoadCzy();
             break;
         case TagHygl:
-            if (!granted(11)) return;
+            if (!CheckPerOrWarn(11, this)) return;
             bringToFront(frmMber);
             break;
         case TagTjbb:
-            if (!granted(9)) return;
+            if (!CheckPerOrWarn(9, this)) return;
             bringToFront(frmTongji);
             break;
         case TagXtsz:
-            if (!granted(10)) return;
+            if (!CheckPerOrWarn(10, this)) return;
             // The statistics window comes behind the settings only for an operator who may use it.
             if (CheckPer(9)) bringToFront(frmTongji);
             bringToFront(frmConf);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 namespace korva {
 
 // Name of the logged-in operator; set only after a login passed every check.
@@ -10,6 +12,9 @@ extern QString CzyName;
 bool hasRight(const QString& per, int n);
 // True when the logged-in operator holds right n.
 bool CheckPer(int n);
+// The gate in front of an action that needs right n: true when the operator holds it; otherwise shows
+// kNoRightText (or the database error box when the right could not be read) over owner and returns false.
+bool CheckPerOrWarn(int n, QWidget* owner);
 
 inline const QString kNoRightText = QStringLiteral("您没有执行此操作的权限！");
 

@@ -1,4 +1,5 @@
 #include "backoffice/goods/UnitAEGhs.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/goods/GoodsData.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "DialogKeys.h"
@@ -43,12 +44,7 @@ TfrmAEGhs::TfrmAEGhs(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(
     memZhanghu->setTabChangesFocus(true);
     memZhanghu->setFixedHeight(80);
     editPs = edit("editPs");
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::None);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("供货商名称："), editName);
@@ -60,10 +56,6 @@ TfrmAEGhs::TfrmAEGhs(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(
     form->addRow(QStringLiteral("地址："), editAddr);
     form->addRow(QStringLiteral("账户信息："), memZhanghu);
     form->addRow(QStringLiteral("备注信息："), editPs);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
     auto* root = new QVBoxLayout(this);
     root->addLayout(form);
     root->addLayout(buttons);

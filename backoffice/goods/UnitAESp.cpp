@@ -1,4 +1,5 @@
 #include "backoffice/goods/UnitAESp.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/goods/GoodsData.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "DialogKeys.h"
@@ -31,13 +32,6 @@ QLabel* label(const QString& text, QWidget* parent, bool red = false)
     return l;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 } // namespace
 
 TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(spgl)
@@ -50,19 +44,19 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
     lblShow = new QLabel(kRedHint, this);
     lblShow->setObjectName("lblShow");
     lblShow->setStyleSheet(QStringLiteral("color: #c00000;"));
-    editID = edit(this, "editID");
-    editName = edit(this, "editName");
-    editHuohao = edit(this, "editHuohao");
-    editGuige = edit(this, "editGuige");
+    editID = namedEdit(this, "editID");
+    editName = namedEdit(this, "editName");
+    editHuohao = namedEdit(this, "editHuohao");
+    editGuige = namedEdit(this, "editGuige");
     comLb = new QComboBox(this);
     comLb->setObjectName("comLb");
-    editSj = edit(this, "editSj");
-    editJj = edit(this, "editJj");
-    editHyj = edit(this, "editHyj");
-    editKc = edit(this, "editKc");
-    editSc = edit(this, "editSc");
+    editSj = namedEdit(this, "editSj");
+    editJj = namedEdit(this, "editJj");
+    editHyj = namedEdit(this, "editHyj");
+    editKc = namedEdit(this, "editKc");
+    editSc = namedEdit(this, "editSc");
     editSc->setText(QStringLiteral("0"));
-    editPs = edit(this, "editPs");
+    editPs = namedEdit(this, "editPs");
     chkDz = new QCheckBox(QStringLiteral("允许打折(&D)"), this);
     chkDz->setObjectName("chkDz");
     chkDz->setChecked(true);
@@ -71,13 +65,8 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
     chkJf->setChecked(true);
     chkClose = new QCheckBox(QStringLiteral("不关闭本窗口(&N)"), this);
     chkClose->setObjectName("chkClose");
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
     // Enter belongs to the goods number box alone; F5 confirms.
-    btnOK->setAutoDefault(false);
-    btnCC->setAutoDefault(false);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::None);
 
     const QString yuan = QStringLiteral("元");
     auto* g = new QGridLayout;
@@ -113,10 +102,6 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
     checks->addWidget(chkJf);
     checks->addWidget(chkClose);
     checks->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
     auto* root = new QVBoxLayout(this);
     root->addWidget(lblShow);
     root->addLayout(g);

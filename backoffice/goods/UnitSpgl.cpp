@@ -293,29 +293,13 @@ void TfrmSpgl::listLbClick()
 
 void TfrmSpgl::btnFindClick()
 {
-    try {
-        if (!CheckPer(2)) {
-            MsgWarn(kNoRightText, this);
-            return;
-        }
-    } catch (const DbError& e) {
-        showDbError(e, this);
-        return;
-    }
+    if (!CheckPerOrWarn(2, this)) return;
     ShowSpList(goodsSearchListing(editSp->text()), true);
 }
 
 void TfrmSpgl::btnAdvFindClick()
 {
-    try {
-        if (!CheckPer(2)) {
-            MsgWarn(kNoRightText, this);
-            return;
-        }
-    } catch (const DbError& e) {
-        showDbError(e, this);
-        return;
-    }
+    if (!CheckPerOrWarn(2, this)) return;
     TfrmAdvSch dlg(this, this);
     execModal(&dlg);
 }
@@ -395,15 +379,7 @@ void TfrmSpgl::btnDelLbClick()
 
 void TfrmSpgl::btnAddClick()
 {
-    try {
-        if (!CheckPer(3)) {
-            MsgWarn(kNoRightText, this);
-            return;
-        }
-    } catch (const DbError& e) {
-        showDbError(e, this);
-        return;
-    }
+    if (!CheckPerOrWarn(3, this)) return;
     TfrmAESp dlg(this, this);
     dlg.setWindowTitle(kAddSpCaption);
     execModal(&dlg);
@@ -411,15 +387,7 @@ void TfrmSpgl::btnAddClick()
 
 void TfrmSpgl::btnEditClick()
 {
-    try {
-        if (!CheckPer(3)) {
-            MsgWarn(kNoRightText, this);
-            return;
-        }
-    } catch (const DbError& e) {
-        showDbError(e, this);
-        return;
-    }
+    if (!CheckPerOrWarn(3, this)) return;
     const QString id = selectedSpid();
     if (selectedRow() < 0) {
         MsgWarn(QStringLiteral("您没有选中任何商品！"), this);
@@ -438,15 +406,7 @@ void TfrmSpgl::lvwSpDblClick()
 
 void TfrmSpgl::btnDelClick()
 {
-    try {
-        if (!CheckPer(3)) {
-            MsgWarn(kNoRightText, this);
-            return;
-        }
-    } catch (const DbError& e) {
-        showDbError(e, this);
-        return;
-    }
+    if (!CheckPerOrWarn(3, this)) return;
     const int row = selectedRow();
     if (row < 0) return;
     const QString id = spModel->spid(row);

@@ -1,4 +1,5 @@
 #include "backoffice/members/UnitAEMber.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/members/Members.h"
 #include "backoffice/members/UnitMber.h"
 #include "Db.h"
@@ -109,17 +110,8 @@ TfrmAEMber::TfrmAEMber(QWidget* parent) : QDialog(parent)
 
     chkClose = new QCheckBox(QStringLiteral("不关闭本窗口(&N)"), this);
     chkClose->setObjectName("chkClose");
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chkClose);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::None);
+    buttons->insertWidget(0, chkClose);
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(lblShow);

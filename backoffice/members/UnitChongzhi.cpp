@@ -1,4 +1,5 @@
 #include "backoffice/members/UnitChongzhi.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/members/Members.h"
 #include "backoffice/members/UnitMber.h"
 #include "Db.h"
@@ -50,16 +51,7 @@ TfrmChongzhi::TfrmChongzhi(QWidget* parent) : QDialog(parent)
     g->addWidget(l2, 1, 0);
     g->addWidget(editPs, 1, 1, 1, 2);
 
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::None);
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(GroupBox1);

@@ -1,4 +1,5 @@
 #include "backoffice/members/UnitJfdh.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/members/Members.h"
 #include "backoffice/members/UnitMber.h"
 #include "Db.h"
@@ -67,16 +68,7 @@ TfrmJfdh::TfrmJfdh(QWidget* parent) : QDialog(parent)
         ++row;
     }
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setAutoDefault(false);
-    btnCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"), EnterOk::None);
 
     auto* col = new QVBoxLayout(this);
     col->addLayout(top);

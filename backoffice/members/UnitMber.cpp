@@ -42,6 +42,24 @@ QLineEdit* edit(QWidget* parent, const char* name, int width = 160)
     return e;
 }
 
+// The search row above a list page: caption, search box, find button and export button.
+QHBoxLayout* searchRow(QWidget* page, const QString& caption, QLineEdit*& box, const char* boxName, QPushButton*& find,
+                       const char* findName, QPushButton*& excel, const char* excelName)
+{
+    auto* top = new QHBoxLayout;
+    box = edit(page, boxName, 200);
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(box);
+    find = button(QStringLiteral("查询(&F)"), page, findName);
+    excel = button(QStringLiteral("导出Excel"), page, excelName);
+    top->addWidget(label);
+    top->addWidget(box);
+    top->addWidget(find);
+    top->addWidget(excel);
+    top->addStretch();
+    return top;
+}
+
 QComboBox* digitList(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
@@ -84,18 +102,8 @@ TfrmMber::TfrmMber(QWidget* parent) : QWidget(parent)
     // first page: the member list
     {
         auto* col = new QVBoxLayout(TabSheet1);
-        auto* top = new QHBoxLayout;
-        editMber = edit(TabSheet1, "editMber", 200);
-        auto* label = new QLabel(QStringLiteral("会员编号/姓名/电话："), TabSheet1);
-        label->setBuddy(editMber);
-        btnFind = button(QStringLiteral("查询(&F)"), TabSheet1, "btnFind");
-        btnMberExcel = button(QStringLiteral("导出Excel"), TabSheet1, "btnMberExcel");
-        top->addWidget(label);
-        top->addWidget(editMber);
-        top->addWidget(btnFind);
-        top->addWidget(btnMberExcel);
-        top->addStretch();
-        col->addLayout(top);
+        col->addLayout(searchRow(TabSheet1, QStringLiteral("会员编号/姓名/电话："), editMber, "editMber", btnFind, "btnFind",
+                                 btnMberExcel, "btnMberExcel"));
         mberList = new PagedListModel(memberCaptions(), memberRowsSql(), memberRow, this);
         lvwMber = makeListView(TabSheet1, "lvwMber", mberList, memberWidths());
         col->addWidget(lvwMber, 1);
@@ -170,18 +178,8 @@ TfrmMber::TfrmMber(QWidget* parent) : QWidget(parent)
     // third page: the points-exchange log
     {
         auto* col = new QVBoxLayout(TabSheet3);
-        auto* top = new QHBoxLayout;
-        editMber2 = edit(TabSheet3, "editMber2", 200);
-        auto* label = new QLabel(QStringLiteral("会员编号/姓名："), TabSheet3);
-        label->setBuddy(editMber2);
-        btnSearch2 = button(QStringLiteral("查询(&F)"), TabSheet3, "btnSearch2");
-        btnJfdhExcel = button(QStringLiteral("导出Excel"), TabSheet3, "btnJfdhExcel");
-        top->addWidget(label);
-        top->addWidget(editMber2);
-        top->addWidget(btnSearch2);
-        top->addWidget(btnJfdhExcel);
-        top->addStretch();
-        col->addLayout(top);
+        col->addLayout(searchRow(TabSheet3, QStringLiteral("会员编号/姓名："), editMber2, "editMber2", btnSearch2, "btnSearch2",
+                                 btnJfdhExcel, "btnJfdhExcel"));
         jfdhList = new PagedListModel(exchangeCaptions(), exchangeRowsSql(), exchangeRow, this);
         lvwJfdh = makeListView(TabSheet3, "lvwJfdh", jfdhList, exchangeWidths());
         col->addWidget(lvwJfdh, 1);

@@ -1,4 +1,5 @@
 #include "backoffice/operators/UnitAddCzy.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/operators/Operators.h"
 #include "backoffice/operators/UnitUsers.h"
 #include "Db.h"
@@ -36,16 +37,7 @@ TfrmAddCzy::TfrmAddCzy(QWidget* parent) : QDialog(parent)
     row(Label2, editPwd1, QStringLiteral("密      码："), "Label2", "editPwd1", true);
     row(Label3, editPwd2, QStringLiteral("确      认："), "Label3", "editPwd2", true);
 
-    btnOK = new QPushButton(QStringLiteral("确认(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确认(F5)"), QStringLiteral("取消(ESC)"), EnterOk::Default);
 
     auto* col = new QVBoxLayout(this);
     col->addLayout(form);

@@ -1,4 +1,5 @@
 #include "backoffice/operators/UnitChPwd.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/operators/Operators.h"
 #include "Db.h"
 #include "DialogKeys.h"
@@ -38,16 +39,7 @@ TfrmChPwd::TfrmChPwd(QWidget* parent) : QDialog(parent)
     editNewPwd1 = row(QStringLiteral("新密码(&P)："), "editNewPwd1", true);
     editNewPwd2 = row(QStringLiteral("新密码确认(&W)："), "editNewPwd2", true);
 
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::Default);
 
     auto* col = new QVBoxLayout(this);
     col->addLayout(form);

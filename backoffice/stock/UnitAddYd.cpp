@@ -1,4 +1,5 @@
 #include "backoffice/stock/UnitAddYd.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/stock/StockLogic.h"
 
 #include "DialogKeys.h"
@@ -27,19 +28,14 @@ TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
 
     auto* col = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    editID = edit("editID");
+    editID = namedEdit(this, "editID");
     editID->setMinimumWidth(280);
     form->addRow(QStringLiteral("商品编号："), editID);
-    editSpmc = edit("editSpmc");
+    editSpmc = namedEdit(this, "editSpmc");
     editSpmc->setReadOnly(true);
     editSpmc->setFocusPolicy(Qt::ClickFocus);
     form->addRow(QStringLiteral("商品名称："), editSpmc);
-    editYdsl = edit("editYdsl");
+    editYdsl = namedEdit(this, "editYdsl");
     form->addRow(QStringLiteral("异动数量："), editYdsl);
     comYdyy = new QComboBox(this);
     comYdyy->setObjectName("comYdyy");
@@ -65,19 +61,8 @@ TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
     Label7->setObjectName("Label7");
     col->addWidget(Label7);
 
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName("btnOK");
-    btnCC = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    btnCC->setObjectName("btnCC");
     // Enter is bound to nothing here: F5 saves, Esc cancels.
-    for (QPushButton* b : {btnOK, btnCC}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(F5)"), QStringLiteral("取消(ESC)"), EnterOk::None);
     col->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -1,4 +1,5 @@
 #include "backoffice/stock/UnitJth.h"
+#include "backoffice/DeskDialogs.h"
 #include "backoffice/stock/StockLogic.h"
 
 #include "Db.h"
@@ -50,12 +51,7 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
     col->addWidget(grp);
 
     auto* form = new QFormLayout;
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    editPcbh = edit("editPcbh");
+    editPcbh = namedEdit(this, "editPcbh");
     editPcbh->setMinimumWidth(280);
     form->addRow(QStringLiteral("批次编号："), editPcbh);
 
@@ -78,10 +74,10 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
     comGhs->setEditable(false);
     form->addRow(QStringLiteral("供 货 商："), comGhs);
 
-    editSl = edit("editSl");
+    editSl = namedEdit(this, "editSl");
     form->addRow(QStringLiteral("数    量："), editSl);
 
-    editJj = edit("editJj");
+    editJj = namedEdit(this, "editJj");
     btnPjJj = new QPushButton(QStringLiteral("平均进价(&A)"), this);
     btnPjJj->setObjectName("btnPjJj");
     btnPjJj->setAutoDefault(false);
@@ -91,20 +87,11 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
     jjRow->addWidget(btnPjJj);
     form->addRow(QStringLiteral("进    价："), jjRow);
 
-    editPs = edit("editPs");
+    editPs = namedEdit(this, "editPs");
     form->addRow(QStringLiteral("备注信息："), editPs);
     col->addLayout(form);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCC = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCC->setObjectName("btnCC");
-    btnCC->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCC);
+    auto* buttons = okCancelRow(this, btnOK, btnCC, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"), EnterOk::Default);
     col->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
