@@ -243,10 +243,8 @@ void JthPage::btnJthExcelClick()
 
 void btnJthClick(TfrmSpgl* spgl)
 {
-    if (!CheckPer(4)) {
-        MsgWarn(kNoRightText, spgl);
-        return;
-    }
+    // A right that cannot be read shows the database error box instead of ending the program.
+    if (!CheckPerOrWarn(4, spgl)) return;
     const QString spid = spgl ? spgl->selectedSpid() : QString();
     if (spid.isEmpty()) {
         MsgWarn(QStringLiteral("您没有选中任何商品！"), spgl);
