@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -152,20 +153,6 @@ void BM_BareLibxlsxwriter(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-template <class F>
-double medianMs(F f, int runs = 5)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t.push_back(e.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,9 +163,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = medianMs([] { bareWrite("bare.xlsx"); });
-    const double mem = medianMs([] { exportThrough(g->memory, "memory.xlsx"); });
-    const double paged = medianMs([] {
+    const double bare = korva::bench::medianMs([] { bareWrite("bare.xlsx"); });
+    const double mem = korva::bench::medianMs([] { exportThrough(g->memory, "memory.xlsx"); });
+    const double paged = korva::bench::medianMs([] {
         g->paged->invalidate();
         exportThrough(g->paged, "paged.xlsx");
     });

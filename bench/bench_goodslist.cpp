@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QSqlError>
 #include <QTreeView>
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <cstdio>
@@ -54,20 +55,8 @@ void useStore(int n)
 {
     const QString dir = benchRoot() + QStringLiteral("/%1").arg(n);
     QDir().mkpath(dir);
-    const QString path = dir + "/" + kStoreFile;
-    closeAllDbs();
-    setAppDir(dir);
-    if (QFile::exists(path)) {
-        try {
-            if (sqlValue(storeDb(), "select count(*) from sp").toInt() == n) return;
-        } catch (const DbError&) {
-        }
-        closeAllDbs();
-        for (const char* f : {"sydb.hdb", "sydb.hdb-wal", "sydb.hdb-shm", "sydconf.hdb"}) QFile::remove(dir + "/" + f);
-    }
-    std::fprintf(stderr, "generating %d goods in %s ...\n", n, qPrintable(path));
-    createStoreFile(path, false);
-    createConfFile(dir + "/" + kConfFile);
+    if (korva::bench::reuseStore(dir, "select count(*) from sp", n)) return;
+    std::fprintf(stderr, "generating %d goods in %s ...\n", n, qPrintable(dir));
     QSqlDatabase db = storeDb();
     const char* cats[] = {"饮料", "零食", "粮油", "日用品", "生鲜"};
     for (const char* c : cats) sqlExec(db, "insert into splb (lbmc) values (:c)", {{":c", QString::fromUtf8(c)}});

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -44,19 +45,8 @@ QString memberName(int i)
 void ensureStore()
 {
     const QString dir = benchDir();
-    const QString path = dir + "/" + kStoreFile;
-    setAppDir(dir);
-    if (QFile::exists(path)) {
-        try {
-            if (sqlValue(storeDb(), "SELECT count(*) FROM mber").toInt() == kMembers) return;
-        } catch (const DbError&) {
-        }
-        closeAllDbs();
-        for (const char* f : {"sydb.hdb", "sydb.hdb-wal", "sydb.hdb-shm", "sydconf.hdb"}) QFile::remove(dir + "/" + f);
-    }
-    std::fprintf(stderr, "generating %d members in %s ...\n", kMembers, qPrintable(path));
-    createStoreFile(path, false);
-    createConfFile(dir + "/" + kConfFile);
+    if (korva::bench::reuseStore(dir, "SELECT count(*) FROM mber", kMembers)) return;
+    std::fprintf(stderr, "generating %d members in %s ...\n", kMembers, qPrintable(dir));
     QSqlDatabase db = storeDb();
     // The telephone and name indexes are filled in random order: a large cache keeps the
     // transaction from spilling the same pages to the WAL over and over.

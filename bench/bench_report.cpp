@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -179,20 +180,6 @@ void BM_RtjWindowRefresh(benchmark::State& st)
 }
 BENCHMARK(BM_RtjWindowRefresh)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double medianMs(F f, int runs = 41)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t.push_back(e.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,8 +201,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     for (const QString& czy : {QString(), kOperator}) {
-        const double report = medianMs([&] { buildDailyReport(db, kDay, czy); });
-        const double raw = medianMs([&] { rawSums(db, czy); });
+        const double report = korva::bench::medianMs([&] { buildDailyReport(db, kDay, czy); }, 41);
+        const double raw = korva::bench::medianMs([&] { rawSums(db, czy); }, 41);
         std::printf("%s: report %.2f ms, raw SQL %.2f ms, ratio %.2fx (goal: within 2x, under 100 ms)\n",
                     czy.isEmpty() ? "all operators" : "one operator", report, raw, report / raw);
     }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <cstdio>
@@ -37,19 +38,8 @@ QString benchDir()
 void ensureStore()
 {
     const QString dir = benchDir();
-    const QString path = dir + "/" + kStoreFile;
-    setAppDir(dir);
-    if (QFile::exists(path)) {
-        try {
-            if (sqlValue(storeDb(), "SELECT count(*) FROM sp").toInt() == kGoods) return;
-        } catch (const DbError&) {
-        }
-        closeAllDbs();
-        for (const char* f : {"sydb.hdb", "sydb.hdb-wal", "sydb.hdb-shm", "sydconf.hdb"}) QFile::remove(dir + "/" + f);
-    }
-    std::fprintf(stderr, "generating %d goods in %s ...\n", kGoods, qPrintable(path));
-    createStoreFile(path, false);
-    createConfFile(dir + "/" + kConfFile);
+    if (korva::bench::reuseStore(dir, "SELECT count(*) FROM sp", kGoods)) return;
+    std::fprintf(stderr, "generating %d goods in %s ...\n", kGoods, qPrintable(dir));
     QSqlDatabase db = storeDb();
     Transaction tx(db);
     QSqlQuery sp(db), tier(db);

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -445,19 +446,6 @@ void purgeOneYear(const QString& from)
     QDir(dir).removeRecursively();
 }
 
-template <typename F>
-double medianMs(F f, int runs = 5)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t.push_back(e.nsecsElapsed() / 1e6);
-    }
-    return pct(t, 0.5);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -494,12 +482,12 @@ int main(int argc, char** argv)
              "2x"},
         };
         for (const Pair& p : pairs) {
-            const double ours = medianMs(p.ours), bare = medianMs(p.bare);
+            const double ours = korva::bench::medianMs(p.ours), bare = korva::bench::medianMs(p.bare);
             std::printf("%s: %.1f ms, bare SQL %.1f ms, ratio %.2fx (goal: within %s)\n", p.what, ours, bare, ours / bare,
                         p.goal);
         }
-        const double grouped = medianMs([&] { monthStats(db, kYearStart, kYearEnd, QString()); });
-        const double perMonth = medianMs([&] { monthStatsPerMonth(db, kYearStart, kYearEnd, QString()); }, 1);
+        const double grouped = korva::bench::medianMs([&] { monthStats(db, kYearStart, kYearEnd, QString()); });
+        const double perMonth = korva::bench::medianMs([&] { monthStatsPerMonth(db, kYearStart, kYearEnd, QString()); }, 1);
         std::printf("months of a year: grouped %.1f ms, one scan per month %.1f ms, %.0fx faster\n", grouped, perMonth,
                     perMonth / grouped);
     }
