@@ -1,12 +1,12 @@
 #include "backoffice/StoreBackup.h"
 #include "Db.h"
+#include "Numbers.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlDriver>
 #include <QTemporaryFile>
 #include <QThread>
 #include <cstdio>
@@ -34,19 +34,13 @@ bool sameFile(const QString& a, const QString& b)
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-sqlite3* rawHandle(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
-// A read-only connection of our own to a file that is to be checked or read.
+// A connection of our own to a file that is to be checked, read or (a scratch copy) prepared.
 class RawDb {
 public:
-    explicit RawDb(const QString& file)
+    explicit RawDb(const QString& file, bool writable = false)
     {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
             m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开");
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -80,10 +74,63 @@ public:
         return out;
     }
 
+    // Runs one statement with bound texts; false with the error kept.
+    bool exec(const char* sql, const QStringList& binds = {})
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return false;
+        }
+        for (int i = 0; i < binds.size(); ++i) {
+            const QByteArray b = binds[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return false;
+        }
+        return true;
+    }
+
 private:
     sqlite3* m_db = nullptr;
     QString m_error;
 };
+
+// An empty file of our own beside `file` for SQLite to write a copy into; "" when none can be made.
+QString scratchBeside(const QString& file, const QString& what)
+{
+    const QFileInfo fi(file);
+    QTemporaryFile tmp(fi.absoluteDir().filePath(QStringLiteral(".%1.%2.XXXXXX").arg(fi.fileName(), what)));
+    tmp.setAutoRemove(false);
+    if (!tmp.open()) return {};
+    tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return tmp.fileName();
+}
+
+struct ScratchRemover {
+    QString file;
+    ~ScratchRemover() { QFile::remove(file); }
+};
+
+// The live store's serial counter when it is above the one in `copy`, else "". Read on a
+// connection of its own, which sees the last committed state.
+QString liveCounterAbove(const QString& storePath, RawDb& copy)
+{
+    RawDb live(storePath, true);
+    const auto now = live.get() ? live.column("SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'") : std::nullopt;
+    const auto then = copy.column("SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'");
+    if (!now || now->isEmpty() || !then) return {};
+    const auto liveValue = toInt(now->first());
+    const auto copyValue = then->isEmpty() ? std::nullopt : toInt(then->first());
+    if (!liveValue || (copyValue && *copyValue >= *liveValue)) return {};
+    return QString::number(*liveValue);
+}
 
 void flushToDisk(const QString& file)
 {
@@ -99,14 +146,8 @@ BackupResult backupStore(const QSqlDatabase& store, const QString& target)
     try {
         if (sameFile(target, storeFile(store))) return BackupResult::LiveStore;
         const QFileInfo fi(target);
-        {
-            // An empty file of our own beside the target: SQLite writes the copy into it.
-            QTemporaryFile tmp(fi.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(fi.fileName())));
-            tmp.setAutoRemove(false);
-            if (!tmp.open()) return BackupResult::Failed;
-            tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-            tmpPath = tmp.fileName();
-        }
+        tmpPath = scratchBeside(fi.absoluteFilePath(), QStringLiteral("part"));
+        if (tmpPath.isEmpty()) return BackupResult::Failed;
         // A snapshot of one moment, taken while the tills go on selling.
         sqlExec(store, "VACUUM INTO :f", {{":f", tmpPath}});
         flushToDisk(tmpPath);
@@ -172,23 +213,54 @@ RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file)
         }
         out.safetyCopy = safety;
 
+        // The copy is restored from a scratch copy of the chosen file, which stays as it is.
+        const QString scratch = scratchBeside(live.absoluteFilePath(), QStringLiteral("restore"));
+        if (scratch.isEmpty()) {
+            out.reason = QStringLiteral("无法在数据库所在的文件夹中建立临时文件");
+            return out;
+        }
+        const ScratchRemover removeScratch{scratch};
+        {
+            RawDb chosen(file);
+            if (!chosen.get() || !chosen.exec("VACUUM INTO ?1", {scratch})) {
+                out.reason = chosen.error();
+                return out;
+            }
+        }
         sqlite3* dest = rawHandle(store);
-        RawDb src(file);
+        RawDb src(scratch, true);
         if (!dest || !src.get()) {
             out.reason = src.error();
             return out;
         }
-        // One step copies every page inside one write transaction of the store: all or nothing.
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", src.get(), "main");
         if (!b) {
             out.reason = QString::fromUtf8(sqlite3_errmsg(dest));
             return out;
         }
-        int rc = SQLITE_OK;
-        for (int tries = 0; tries < 100; ++tries) {
-            rc = sqlite3_backup_step(b, -1);
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-            QThread::msleep(100);
+        // The first step takes the store's write lock and keeps it until the last page is copied,
+        // so the replacement is all or nothing and no till writes in between.
+        auto step = [&](int pages) {
+            int rc = SQLITE_OK;
+            for (int tries = 0; tries < 100; ++tries) {
+                rc = sqlite3_backup_step(b, pages);
+                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+                QThread::msleep(100);
+            }
+            return rc;
+        };
+        int rc = step(1);
+        if (rc == SQLITE_OK) {
+            // The serial counter never goes back: a till that drew its number before the restore
+            // settles that order after it, and a counter taken back from the copy would hand the
+            // same number out again. With the lock held, the store's last counter is final.
+            const QString keep = liveCounterAbove(live.absoluteFilePath(), src);
+            if (!keep.isEmpty() && !src.exec("UPDATE sysinfo SET keyvalue = ?1 WHERE infokey = 'lsh'", {keep})) {
+                sqlite3_backup_finish(b);
+                out.reason = src.error();
+                return out;
+            }
+            rc = step(-1);
         }
         sqlite3_backup_finish(b);
         if (rc != SQLITE_DONE) {

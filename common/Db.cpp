@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 
+#include <sqlite3.h>
 #include <sys/vfs.h>
 
 namespace korva {
@@ -205,6 +208,92 @@ void Transaction::commit()
     m_done = true;
     --g_txDepth[m_db.connectionName()];
 }
+
+sqlite3* rawHandle(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+QString dbFilePath(const QSqlDatabase& db)
+{
+    sqlite3* h = rawHandle(db);
+    const char* f = h ? sqlite3_db_filename(h, "main") : nullptr;
+    return f ? QFile::decodeName(f) : QString();
+}
+
+ReadConnection::ReadConnection(const QString& path)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        const QString err = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        sqlite3_close(m_db);
+        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, err));
+    }
+    sqlite3_busy_timeout(m_db, 10000);
+}
+
+ReadConnection::~ReadConnection() { sqlite3_close(m_db); }
+
+RowStream::RowStream(const QSqlDatabase& db, const QString& sql, const Binds& binds) : RowStream(rawHandle(db), sql, binds) {}
+
+RowStream::RowStream(sqlite3* handle, const QString& sql, const Binds& binds) : m_db(handle)
+{
+    if (!m_db) throw DbError(QStringLiteral("数据库没有打开"));
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    for (const auto& [name, value] : binds) {
+        const int i = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+        if (i == 0) {
+            sqlite3_finalize(m_stmt);
+            throw DbError(QStringLiteral("参数 %1 不在语句中").arg(name));
+        }
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, i, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, i, value.toDouble());
+            break;
+        default: {
+            // A null text binds as '', like sqlRun does.
+            const QByteArray v = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK) {
+            const QString err = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(m_stmt);
+            throw DbError(err);
+        }
+    }
+}
+
+RowStream::~RowStream() { sqlite3_finalize(m_stmt); }
+
+bool RowStream::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+std::string_view RowStream::text(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
+}
+
+double RowStream::real(int col) const { return sqlite3_column_double(m_stmt, col); }
 
 QString likeEscaped(QString text)
 {

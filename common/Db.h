@@ -7,8 +7,12 @@
 #include <QVariant>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace korva {
 
@@ -76,6 +80,47 @@ private:
     QSqlDatabase m_db;
     bool m_outer = false;
     bool m_done = false;
+};
+
+// The engine's own handle behind a connection (nullptr when it is not an open SQLite one).
+sqlite3* rawHandle(const QSqlDatabase& db);
+
+// A forward-only reader for the few loops that step through millions of rows (a year of sale
+// lines): the engine's statement stepped directly, without a QVariant per cell, which costs more
+// than the engine itself there. Values are bound as sqlRun binds them; every failure throws
+// DbError. Outside a transaction the statement reads one snapshot from first row to last.
+class RowStream {
+public:
+    RowStream(const QSqlDatabase& db, const QString& sql, const Binds& binds = {});
+    RowStream(sqlite3* handle, const QString& sql, const Binds& binds = {});
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+    // Steps to the next row; false after the last one.
+    bool next();
+    // The column as UTF-8 bytes, valid until the next step.
+    std::string_view text(int col) const;
+    double real(int col) const;
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// The file behind an open connection.
+QString dbFilePath(const QSqlDatabase& db);
+
+// A connection of its own on a database file, for reading in a worker thread (a Qt connection
+// belongs to the thread that opened it). It never creates the file, reads the last committed state
+// and waits for locks as the named connections do. Throws DbError when the file cannot be opened.
+class ReadConnection {
+public:
+    explicit ReadConnection(const QString& path);
+    ~ReadConnection();
+    ReadConnection(const ReadConnection&) = delete;
+    ReadConnection& operator=(const ReadConnection&) = delete;
+    sqlite3* handle() const { return m_db; }
+private:
+    sqlite3* m_db = nullptr;
 };
 
 // A text to be matched literally by LIKE ... ESCAPE '\\': backslash, % and _ escaped.

@@ -7,6 +7,13 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <future>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 namespace korva::desk {
 
 namespace {
@@ -148,32 +155,136 @@ PeriodStats yearStats(const QSqlDatabase& db, int start, int end, const QString&
     return out;
 }
 
+namespace {
+
+// Goods numbers compare as the store's NOCASE collation does: ASCII letters folded, bytes otherwise.
+void foldCase(std::string& k)
+{
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+}
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+};
+
+// Quantity and amount per goods, in the order the goods were first met.
+struct GoodsSums {
+    struct Sum {
+        std::string id; // as first met in the lines (shown for goods deleted since)
+        double sl = 0, je = 0;
+    };
+    std::vector<Sum> sums;
+    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index; // folded number -> sums
+
+    Sum& of(std::string_view id, std::string& key)
+    {
+        key.assign(id);
+        foldCase(key);
+        auto it = index.find(std::string_view(key));
+        if (it == index.end()) {
+            it = index.emplace(key, sums.size()).first;
+            sums.push_back({std::string(id)});
+        }
+        return sums[it->second];
+    }
+};
+
+// The lines are summed here rather than by GROUP BY: the engine sorts every line of the range by
+// goods number before it adds them up, which takes several times as long as stepping the lines.
+void addLines(GoodsSums& out, RowStream&& lines)
+{
+    std::string key;
+    while (lines.next()) {
+        GoodsSums::Sum& sum = out.of(lines.text(0), key);
+        sum.sl += lines.real(1);
+        sum.je += lines.real(2);
+    }
+}
+
+const QString kLinesSql = QStringLiteral("SELECT spid, sl, je FROM xiangxi WHERE ");
+
+// The lines of [start, end]. A long range is read in a few parts at once, each by a worker thread
+// on a connection of its own: a year holds millions of lines and one core steps through them at
+// about two million a second. Each part reads its own moment; an order's lines share their stamp,
+// so an order settled meanwhile counts whole or not at all.
+GoodsSums sumLines(const QSqlDatabase& db, const QDate& start, const QDate& end, const QString& czy)
+{
+    const int days = int(start.daysTo(end)) + 1;
+    const int parts = std::min({std::max(1, QThread::idealThreadCount()), 4, std::max(1, days / 31)});
+    GoodsSums total;
+    if (parts == 1) {
+        const Range r = dayRange(start, end, czy);
+        addLines(total, RowStream(db, kLinesSql + r.cond, r.binds));
+        return total;
+    }
+    const QString path = dbFilePath(db);
+    std::vector<std::future<GoodsSums>> work;
+    for (int i = 0; i < parts; ++i) {
+        const QDate from = start.addDays(qint64(days) * i / parts);
+        const QDate to = start.addDays(qint64(days) * (i + 1) / parts - 1);
+        work.push_back(std::async(std::launch::async, [path, from, to, czy] {
+            const Range r = dayRange(from, to, czy);
+            ReadConnection c(path);
+            GoodsSums part;
+            addLines(part, RowStream(c.handle(), kLinesSql + r.cond, r.binds));
+            return part;
+        }));
+    }
+    std::string key;
+    for (auto& w : work) {
+        const GoodsSums part = w.get(); // a part's DbError is thrown here
+        for (const GoodsSums::Sum& s : part.sums) {
+            GoodsSums::Sum& sum = total.of(s.id, key);
+            sum.sl += s.sl;
+            sum.je += s.je;
+        }
+    }
+    return total;
+}
+
+} // namespace
+
 GoodsStats goodsStats(const QSqlDatabase& db, const QDate& start, const QDate& end, const QString& czy,
                       const QString& category)
 {
-    const Range r = dayRange(start, end, czy);
-    QString sql = QStringLiteral("SELECT g.id, g.zsl, g.zje, sp.rowid IS NOT NULL, sp.spmc, sp.splb, sp.jj FROM "
-                                 "(SELECT spid AS id, sum(sl) AS zsl, sum(je) AS zje FROM xiangxi WHERE ")
-        + r.cond + QStringLiteral(" GROUP BY spid) AS g LEFT JOIN sp ON sp.id = g.id");
-    Binds b = r.binds;
+    const GoodsSums lines = sumLines(db, start, end, czy);
+    std::vector<std::pair<std::string_view, size_t>> order(lines.index.begin(), lines.index.end());
+    std::sort(order.begin(), order.end());
+
+    QString look = QStringLiteral("SELECT spmc, splb, jj, id");
+    Binds lookBinds;
     if (!category.isEmpty()) {
-        sql += QStringLiteral(" WHERE sp.splb = :lb");
-        b.push_back({":lb", category});
+        look += QStringLiteral(", splb = :lb");
+        lookBinds.push_back({":lb", category});
     }
-    sql += QStringLiteral(" ORDER BY g.id");
+    look += QStringLiteral(" FROM sp WHERE id = :id");
+    QSqlQuery goods = sqlPrepare(db, look);
+    lookBinds.push_back({":id", QString()});
+
     GoodsStats out;
-    QSqlQuery q = sqlExec(db, sql, b);
-    while (q.next()) {
+    for (const auto& [key, i] : order) {
+        const GoodsSums::Sum& sum = lines.sums[i];
         GoodsStat g;
-        g.id = q.value(0).toString();
-        g.zsl = q.value(1).toDouble();
-        g.zje = q.value(2).toDouble();
-        g.exists = q.value(3).toInt() != 0;
+        g.id = QString::fromUtf8(sum.id.data(), qsizetype(sum.id.size()));
+        g.zsl = sum.sl;
+        g.zje = sum.je;
+        lookBinds.back().second = g.id;
+        sqlRun(goods, lookBinds);
+        g.exists = goods.next();
+        if (g.exists) {
+            g.name = goods.value(0).toString();
+            g.category = goods.value(1).toString();
+            g.jj = goods.value(2).toDouble();
+            g.id = goods.value(3).toString(); // the goods' own spelling of its number
+        }
+        const bool inCategory = category.isEmpty() || (g.exists && goods.value(4).toInt() != 0);
+        goods.finish();
+        // A category lists only its goods; without one, goods deleted since the sale keep a row.
+        if (!inCategory) continue;
         out.total += g.zje;
         if (g.exists) {
-            g.name = q.value(4).toString();
-            g.category = q.value(5).toString();
-            g.jj = q.value(6).toDouble();
             g.profit = g.zje - g.jj * g.zsl;
             g.profitText = numText(g.profit);
             // The total adds the profits as the list shows them.

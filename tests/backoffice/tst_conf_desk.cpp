@@ -476,6 +476,7 @@ void TestConfDesk::restoreGood()
 {
     test::Store s(true);
     set("shopname", QStringLiteral("备份时的店"));
+    set("lsh", "100");
     s.exec("INSERT INTO sp (id, spmc) VALUES ('B1', '备份时的商品')");
     test::ScriptedPrompter p;
     TfrmConf w;
@@ -486,6 +487,7 @@ void TestConfDesk::restoreGood()
 
     // Work after the backup, seen also by a second connection (another program on the store).
     set("shopname", QStringLiteral("后来的店"));
+    set("lsh", "107"); // tills drew serial numbers meanwhile
     s.exec("INSERT INTO sp (id, spmc) VALUES ('L1', '后来的商品')");
     s.exec("DELETE FROM sp WHERE id = 'B1'");
     {
@@ -503,6 +505,14 @@ void TestConfDesk::restoreGood()
     QCOMPARE(sqlValue(s.db(), "SELECT spmc FROM sp WHERE id = 'B1'").toString(), QStringLiteral("备份时的商品"));
     QCOMPARE(sqlValue(other, "SELECT count(*) FROM sp WHERE id = 'L1'").toInt(), 0);
     QCOMPARE(sqlValue(other, "SELECT count(*) FROM sp WHERE id = 'B1'").toInt(), 1);
+    // The serial counter stays where the tills left it; the chosen copy is not changed.
+    QCOMPARE(GetSysinfo("lsh"), QString("107"));
+    {
+        QSqlDatabase copy = openDb("copy", dir.filePath("good.hdb"));
+        QCOMPARE(readSetting(copy, "lsh"), QString("100"));
+    }
+    closeDb("copy");
+    QCOMPARE(QDir(s.dir()).entryList({".*restore*"}, QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(sqlValue(s.db(), "PRAGMA journal_mode").toString(), QString("wal"));
     QCOMPARE(sqlValue(s.db(), "PRAGMA integrity_check").toString(), QString("ok"));
     // The store keeps working: a write after the restore.

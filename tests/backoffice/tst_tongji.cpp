@@ -174,6 +174,7 @@ private Q_SLOTS:
     void years();
     void goods_data();
     void goods();
+    void goodsNumbersInAnyCase();
     void refusals_data();
     void refusals();
     void enterRunsTheQuery();
@@ -436,6 +437,32 @@ void TestTongji::goods()
     QCOMPARE(w->lblLr2->text(), profit);
     QCOMPARE(w->chtSp->chart()->title(), "从 " + start.toString("yyyy-MM-dd") + " 至 " + end.toString("yyyy-MM-dd")
                                              + " 的商品销售额统计（单位：元）");
+}
+
+// Goods numbers are one goods whatever the letter case of their ASCII letters, as the store's keys
+// are; other letters are not folded. Rows come in the store's order of goods numbers.
+void TestTongji::goodsNumbersInAnyCase()
+{
+    sqlExec(store->db(), "INSERT INTO con (conid, czy, createtime, ysje, ssje, st) "
+                         "VALUES ('L009', '甲', '2025-02-01 08:00:00', 14, 14, 1)");
+    struct Line { const char* spid; double sl, je; };
+    for (const Line& l : {Line{"a1", 2, 6}, Line{"_9", 1, 1}, Line{"é5", 1, 4}, Line{"É5", 1, 2}, Line{"b2", 1, 1}})
+        sqlExec(store->db(), "INSERT INTO xiangxi (conid, spid, sl, je, st, czy, createtime) "
+                             "VALUES ('L009', :g, :q, :j, 1, '甲', '2025-02-01 08:00:00')",
+                {{":g", l.spid}, {":q", l.sl}, {":j", l.je}});
+    w->pageTj->setCurrentIndex(3);
+    w->dtSpStart->setDate(QDate(2025, 1, 1));
+    w->dtSpEnd->setDate(QDate(2025, 3, 10));
+    w->comLb->setCurrentText("不限");
+    click(w->btnSpFind);
+    QCOMPARE(rowsOf(w->mdlSp), QStringList({"_9||1|1||", "A1|可乐|3|9|2|3", "B2|薯片|5|12.3|3.5|-5.2",
+                                            "C3|大米|3|149.7|40|29.7", "D4||2|7.2||", "É5||1|2||", "é5||1|4||"}));
+    QCOMPARE(w->lblSpShow->text(), QString("185.20元"));
+    QCOMPARE(w->lblLr2->text(), QString("27.50元"));
+    w->comLb->setCurrentText("饮料");
+    click(w->btnSpFind);
+    QCOMPARE(rowsOf(w->mdlSp), QStringList({"A1|可乐|3|9|2|3"}));
+    QCOMPARE(w->lblSpShow->text(), QString("9.00元"));
 }
 
 void TestTongji::refusals_data()

@@ -256,6 +256,34 @@ private Q_SLOTS:
         QCOMPARE(store.value("SELECT count(*) FROM sysinfo WHERE infokey = 'lsh'").toInt(), 1);
     }
 
+    // The fast reader binds as sqlRun does (a null text as ''), reads the stored bytes and fails
+    // with DbError like every other statement.
+    void rowStream()
+    {
+        Store store;
+        store.exec("INSERT INTO xiangxi (conid, spid, sl, je) VALUES ('R1', '可乐''s', 2.5, 7), ('R2', '', 1, 1)");
+        {
+            RowStream rows(store.db(), "SELECT spid, sl + :add, je FROM xiangxi WHERE conid = :c OR spid = :empty ORDER BY id",
+                           {{":add", 0.25}, {":c", QString("R1")}, {":empty", QString()}});
+            QVERIFY(rows.next());
+            QCOMPARE(QString::fromUtf8(rows.text(0).data(), qsizetype(rows.text(0).size())), QString("可乐's"));
+            QCOMPARE(rows.real(1), 2.75);
+            QCOMPARE(rows.real(2), 7.0);
+            QVERIFY(rows.next());
+            QVERIFY(rows.text(0).empty());
+            QVERIFY(!rows.next());
+        }
+        for (const char* sql : {"SELECT nothing FROM xiangxi", "SELECT spid FROM xiangxi WHERE conid = :c"}) {
+            bool thrown = false;
+            try {
+                RowStream rows(store.db(), sql, {{":other", 1}});
+            } catch (const DbError&) {
+                thrown = true;
+            }
+            QVERIFY2(thrown, sql);
+        }
+    }
+
     void walAndBusyTimeout()
     {
         Store store;
