@@ -33,7 +33,7 @@ inline void seedWholeShop(const QSqlDatabase& db, double stock, double balance, 
                                     "VALUES (:c, :g, '旧货', 1.5, 1, 1.5, 1, '老收银员', :t)");
     for (int i = 0; i < oldOrders; ++i) {
         const QString conid = QStringLiteral("H%1").arg(i, 6, 10, QChar('0'));
-        const QString at = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(qint64(i) * 366 * 86400 / std::max(1, oldOrders))
+        const QString at = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(qint64(i) * 365 * 86400 / std::max(1, oldOrders))
                                .toString("yyyy-MM-dd HH:mm:ss");
         const int n = 1 + i % 3;
         sqlRun(head, {{":c", conid}, {":s", 1.5 * n}, {":t", at}});

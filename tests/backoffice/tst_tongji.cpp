@@ -4,6 +4,7 @@
 #include "Readability.h"
 #include "StoreInvariants.h"
 #include "TestSupport.h"
+#include "Workers.h"
 #include "backoffice/ExcelExport.h"
 #include "backoffice/stats/Tongji.h"
 #include "backoffice/stats/UnitTongji.h"
@@ -759,24 +760,9 @@ void TestTongji::purgeRacingATill()
     sqlExec(db, "DELETE FROM xiangxi");
     sqlExec(db, "DELETE FROM thjl");
     sqlExec(db, "DELETE FROM sp");
-    seedShop(db, 1e7, 1e7, 1e7);
     // Old orders of goods no longer sold (not in sp), so that they touch no stock count.
     const int oldOrders = 20000;
-    {
-        Transaction tx(db);
-        QSqlQuery head = sqlPrepare(db, "INSERT INTO con (conid, xjfk, czy, createtime, ysje, ssje, st) "
-                                        "VALUES (:c, :s, '老收银员', :t, :s, :s, 1)");
-        QSqlQuery line = sqlPrepare(db, "INSERT INTO xiangxi (conid, spid, spmc, dj, sl, je, st, czy, createtime) "
-                                        "VALUES (:c, :g, '旧货', 1.5, 1, 1.5, 1, '老收银员', :t)");
-        for (int i = 0; i < oldOrders; ++i) {
-            const QString conid = QStringLiteral("H%1").arg(i, 6, 10, QChar('0'));
-            const QString at = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(i * 600).toString("yyyy-MM-dd HH:mm:ss");
-            const int n = 1 + i % 5;
-            sqlRun(head, {{":c", conid}, {":s", 1.5 * n}, {":t", at}});
-            for (int k = 0; k < n; ++k) sqlRun(line, {{":c", conid}, {":g", QStringLiteral("OLD%1").arg(k)}, {":t", at}});
-        }
-        tx.commit();
-    }
+    seedWholeShop(db, 1e7, 1e7, 1e7, oldOrders);
     const Opening open = Opening::of(db);
 
     QProcess till;
@@ -784,10 +770,7 @@ void TestTongji::purgeRacingATill()
     till.start(QStringLiteral(TILL_WORKER), {"sell", store->dir(), "4242", "2000", "收银员A"});
     QVERIFY(till.waitForStarted());
     QByteArray out;
-    while (!out.contains("SOLD ") && till.state() == QProcess::Running) {
-        till.waitForReadyRead(1000);
-        out += till.readAllStandardOutput();
-    }
+    QVERIFY(waitForMark(till, out, "SOLD "));
     QVERIFY(till.state() == QProcess::Running);
 
     w->today = [] { return QDate(2021, 5, 1); };
@@ -799,21 +782,17 @@ void TestTongji::purgeRacingATill()
     QCOMPARE(till.exitCode(), 0);
     QCOMPARE(prompts->texts(), QStringList({"您确实要清除本年度之前的所有消费数据吗？", "清除完毕！"}));
 
-    QStringList shown;
-    int sold = 0;
-    for (const QByteArray& l : out.split('\n')) {
-        if (l.startsWith("SHOWN ")) shown << QString::fromUtf8(l.mid(6));
-        if (l.startsWith("SOLD ")) ++sold;
-    }
-    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
-    QVERIFY(out.contains("DONE "));
+    WorkerLines lines;
+    lines.read(out);
+    QVERIFY2(lines.shown.isEmpty(), qPrintable(lines.shown.join('\n')));
+    QVERIFY(!lines.done.isEmpty());
     QCOMPARE(store->value("SELECT count(*) FROM con WHERE createtime < '2021-01-01'").toInt(), 0);
     QCOMPARE(store->value("SELECT count(*) FROM xiangxi WHERE conid LIKE 'H%'").toInt(), 0);
     QVERIFY(store->value("SELECT count(*) FROM con").toInt() > 0);
     const QStringList bad = storeProblems(db, open);
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
-    qInfo("purged %d old orders while a till settled %d; the till was %s when the purge ended", oldOrders, sold,
-          tillStillSelling ? "still selling" : "done");
+    qInfo("purged %d old orders while a till settled %d; the till was %s when the purge ended", oldOrders,
+          int(lines.sold.size()), tillStillSelling ? "still selling" : "done");
 }
 
 KORVA_DESK_TEST_MAIN(TestTongji)
