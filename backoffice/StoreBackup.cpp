@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <cstdio>
+#include <QVector>
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -34,74 +35,6 @@ bool sameFile(const QString& a, const QString& b)
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-// A connection of our own to a file that is to be checked, read or (a scratch copy) prepared.
-class RawDb {
-public:
-    explicit RawDb(const QString& file, bool writable = false)
-    {
-        const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-            m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开");
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        } else {
-            sqlite3_busy_timeout(m_db, 10000);
-        }
-    }
-    ~RawDb() { sqlite3_close(m_db); }
-    sqlite3* get() const { return m_db; }
-    const QString& error() const { return m_error; }
-
-    // The first column of every row of `sql` (one bound text), or nullopt with the error kept.
-    std::optional<QStringList> column(const char* sql, const QString& bind = {})
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            return std::nullopt;
-        }
-        const QByteArray b = bind.toUtf8();
-        if (!bind.isNull()) sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        QStringList out;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            return std::nullopt;
-        }
-        return out;
-    }
-
-    // Runs one statement with bound texts; false with the error kept.
-    bool exec(const char* sql, const QStringList& binds = {})
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            return false;
-        }
-        for (int i = 0; i < binds.size(); ++i) {
-            const QByteArray b = binds[i].toUtf8();
-            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            return false;
-        }
-        return true;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    QString m_error;
-};
-
 // An empty file of our own beside `file` for SQLite to write a copy into; "" when none can be made.
 QString scratchBeside(const QString& file, const QString& what)
 {
@@ -118,18 +51,19 @@ struct ScratchRemover {
     ~ScratchRemover() { QFile::remove(file); }
 };
 
-// The live store's serial counter when it is above the one in `copy`, else "". Read on a
-// connection of its own, which sees the last committed state.
-QString liveCounterAbove(const QString& storePath, RawDb& copy)
+// The serial counter never goes back: a till that drew its number before a restore settles that
+// order after it, and a counter taken back from the copy would hand the same number out again.
+// Raises the counter in `copy` to the live store's, read on a connection of its own (which sees the
+// last committed state), when that one is higher.
+void keepLiveCounter(const QString& storePath, RawConnection& copy)
 {
-    RawDb live(storePath, true);
-    const auto now = live.get() ? live.column("SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'") : std::nullopt;
-    const auto then = copy.column("SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'");
-    if (!now || now->isEmpty() || !then) return {};
-    const auto liveValue = toInt(now->first());
-    const auto copyValue = then->isEmpty() ? std::nullopt : toInt(then->first());
-    if (!liveValue || (copyValue && *copyValue >= *liveValue)) return {};
-    return QString::number(*liveValue);
+    const QString sql = QStringLiteral("SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'");
+    const QStringList now = RawConnection(storePath, RawConnection::ReadWrite).column(sql);
+    const QStringList then = copy.column(sql);
+    const auto liveValue = now.isEmpty() ? std::nullopt : toInt(now.first());
+    const auto copyValue = then.isEmpty() ? std::nullopt : toInt(then.first());
+    if (!liveValue || (copyValue && *copyValue >= *liveValue)) return;
+    copy.exec(QStringLiteral("UPDATE sysinfo SET keyvalue = :v WHERE infokey = 'lsh'"), {{":v", QString::number(*liveValue)}});
 }
 
 void flushToDisk(const QString& file)
@@ -166,26 +100,29 @@ QString checkBackupFile(const QSqlDatabase& store, const QString& file)
 {
     if (!QFileInfo(file).isFile()) return QStringLiteral("不是文件");
     if (sameFile(file, storeFile(store))) return QStringLiteral("正是当前使用的数据库");
-    RawDb src(file);
-    if (!src.get()) return src.error();
-    const auto check = src.column("PRAGMA integrity_check");
-    if (!check) return src.error();
-    if (*check != QStringList{QStringLiteral("ok")}) return check->join(QLatin1Char('\n'));
-
     // Every table of the store, with every column it has here.
-    QSqlQuery tables = sqlExec(store, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-    QStringList names;
-    while (tables.next()) names << tables.value(0).toString();
-    tables.finish();
-    for (const QString& t : names) {
-        const auto have = src.column("SELECT name FROM pragma_table_info(?)", t);
-        if (!have) return src.error();
-        if (have->isEmpty()) return QStringLiteral("缺少数据表 %1").arg(t);
-        const QSet<QString> haveSet(have->begin(), have->end());
-        QSqlQuery cols = sqlExec(store, "SELECT name FROM pragma_table_info(:t)", {{":t", t}});
-        while (cols.next())
-            if (!haveSet.contains(cols.value(0).toString()))
-                return QStringLiteral("数据表 %1 缺少列 %2").arg(t, cols.value(0).toString());
+    QVector<QPair<QString, QStringList>> tables;
+    {
+        QSqlQuery q = sqlExec(store, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        while (q.next()) tables.append({q.value(0).toString(), {}});
+    }
+    for (auto& [t, cols] : tables) {
+        QSqlQuery q = sqlExec(store, "SELECT name FROM pragma_table_info(:t)", {{":t", t}});
+        while (q.next()) cols << q.value(0).toString();
+    }
+    try {
+        RawConnection src(file, RawConnection::ReadOnly);
+        const QStringList check = src.column(QStringLiteral("PRAGMA integrity_check"));
+        if (check != QStringList{QStringLiteral("ok")}) return check.join(QLatin1Char('\n'));
+        for (const auto& [t, cols] : tables) {
+            const QStringList have = src.column(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{":t", t}});
+            if (have.isEmpty()) return QStringLiteral("缺少数据表 %1").arg(t);
+            const QSet<QString> haveSet(have.begin(), have.end());
+            for (const QString& c : cols)
+                if (!haveSet.contains(c)) return QStringLiteral("数据表 %1 缺少列 %2").arg(t, c);
+        }
+    } catch (const DbError& e) {
+        return e.text();
     }
     return {};
 }
@@ -220,20 +157,11 @@ RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file)
             return out;
         }
         const ScratchRemover removeScratch{scratch};
-        {
-            RawDb chosen(file);
-            if (!chosen.get() || !chosen.exec("VACUUM INTO ?1", {scratch})) {
-                out.reason = chosen.error();
-                return out;
-            }
-        }
+        RawConnection(file, RawConnection::ReadOnly).exec(QStringLiteral("VACUUM INTO :f"), {{":f", scratch}});
         sqlite3* dest = rawHandle(store);
-        RawDb src(scratch, true);
-        if (!dest || !src.get()) {
-            out.reason = src.error();
-            return out;
-        }
-        sqlite3_backup* b = sqlite3_backup_init(dest, "main", src.get(), "main");
+        if (!dest) throw DbError(QStringLiteral("数据库没有打开"));
+        RawConnection src(scratch, RawConnection::ReadWrite);
+        sqlite3_backup* b = sqlite3_backup_init(dest, "main", src.handle(), "main");
         if (!b) {
             out.reason = QString::fromUtf8(sqlite3_errmsg(dest));
             return out;
@@ -251,14 +179,11 @@ RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file)
         };
         int rc = step(1);
         if (rc == SQLITE_OK) {
-            // The serial counter never goes back: a till that drew its number before the restore
-            // settles that order after it, and a counter taken back from the copy would hand the
-            // same number out again. With the lock held, the store's last counter is final.
-            const QString keep = liveCounterAbove(live.absoluteFilePath(), src);
-            if (!keep.isEmpty() && !src.exec("UPDATE sysinfo SET keyvalue = ?1 WHERE infokey = 'lsh'", {keep})) {
+            try {
+                keepLiveCounter(live.absoluteFilePath(), src); // the lock is held: the counter is final
+            } catch (const DbError&) {
                 sqlite3_backup_finish(b);
-                out.reason = src.error();
-                return out;
+                throw;
             }
             rc = step(-1);
         }

@@ -224,10 +224,10 @@ QString dbFilePath(const QSqlDatabase& db)
     return f ? QFile::decodeName(f) : QString();
 }
 
-ReadConnection::ReadConnection(const QString& path)
+RawConnection::RawConnection(const QString& path, Mode mode)
 {
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
+    const int flags = (mode == ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString err = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
         sqlite3_close(m_db);
         throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, err));
@@ -235,7 +235,25 @@ ReadConnection::ReadConnection(const QString& path)
     sqlite3_busy_timeout(m_db, 10000);
 }
 
-ReadConnection::~ReadConnection() { sqlite3_close(m_db); }
+RawConnection::~RawConnection() { sqlite3_close(m_db); }
+
+QStringList RawConnection::column(const QString& sql, const Binds& binds)
+{
+    RowStream rows(m_db, sql, binds);
+    QStringList out;
+    while (rows.next()) {
+        const std::string_view t = rows.text(0);
+        out << QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+    return out;
+}
+
+void RawConnection::exec(const QString& sql, const Binds& binds)
+{
+    RowStream rows(m_db, sql, binds);
+    while (rows.next()) {
+    }
+}
 
 RowStream::RowStream(const QSqlDatabase& db, const QString& sql, const Binds& binds) : RowStream(rawHandle(db), sql, binds) {}
 

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <stdexcept>
@@ -109,16 +110,22 @@ private:
 // The file behind an open connection.
 QString dbFilePath(const QSqlDatabase& db);
 
-// A connection of its own on a database file, for reading in a worker thread (a Qt connection
-// belongs to the thread that opened it). It never creates the file, reads the last committed state
-// and waits for locks as the named connections do. Throws DbError when the file cannot be opened.
-class ReadConnection {
+// A connection of its own on a database file, apart from the named ones: for a worker thread (a
+// Qt connection belongs to the thread that opened it) or for a file that is not the open store (a
+// backup to check or to prepare). It never creates the file and waits for locks as the named
+// connections do; on the live store it reads the last committed state. Throws DbError when the
+// file cannot be opened.
+class RawConnection {
 public:
-    explicit ReadConnection(const QString& path);
-    ~ReadConnection();
-    ReadConnection(const ReadConnection&) = delete;
-    ReadConnection& operator=(const ReadConnection&) = delete;
+    enum Mode { ReadOnly, ReadWrite };
+    RawConnection(const QString& path, Mode mode);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
     sqlite3* handle() const { return m_db; }
+    // The first column of every row as text; runs a statement to its end. Both throw DbError.
+    QStringList column(const QString& sql, const Binds& binds = {});
+    void exec(const QString& sql, const Binds& binds = {});
 private:
     sqlite3* m_db = nullptr;
 };

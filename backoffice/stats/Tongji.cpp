@@ -226,7 +226,7 @@ GoodsSums sumLines(const QSqlDatabase& db, const QDate& start, const QDate& end,
         const QDate to = start.addDays(qint64(days) * (i + 1) / parts - 1);
         work.push_back(std::async(std::launch::async, [path, from, to, czy] {
             const Range r = dayRange(from, to, czy);
-            ReadConnection c(path);
+            RawConnection c(path, RawConnection::ReadWrite);
             GoodsSums part;
             addLines(part, RowStream(c.handle(), kLinesSql + r.cond, r.binds));
             return part;
