@@ -4,6 +4,7 @@
 #include "backoffice/JpegImage.h"
 #include "backoffice/StoreBackup.h"
 #include "backoffice/StoreSettings.h"
+#include "Style.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +89,7 @@ TfrmConf::TfrmConf(QWidget* parent) : QWidget(parent)
         yuan->addStretch();
         g->addLayout(yuan, 1, 0, 1, 2);
         auto* tip = new QLabel(QStringLiteral("小提示：0表示不适用积分功能。"), grpJbsz);
-        tip->setStyleSheet(QStringLiteral("color: #555;"));
+        setDeskTone(tip, DeskTone::Note);
         g->addWidget(tip, 2, 0, 1, 2);
         g->addWidget(new QLabel(QStringLiteral("当前流水号计数："), grpJbsz), 3, 0);
         g->addWidget(editLsh, 3, 1);
@@ -132,7 +133,7 @@ TfrmConf::TfrmConf(QWidget* parent) : QWidget(parent)
         g->addWidget(new QLabel(QStringLiteral("底部文字："), grpPrint), 1, 0, Qt::AlignTop);
         g->addWidget(memDibu, 1, 1);
         auto* tip = new QLabel(QStringLiteral("小提示：顶部文字和底部文字最多各255个字符。"), grpPrint);
-        tip->setStyleSheet(QStringLiteral("color: #555;"));
+        setDeskTone(tip, DeskTone::Note);
         g->addWidget(tip, 2, 0, 1, 2);
         g->addWidget(btnPView, 3, 1, Qt::AlignRight);
     }

@@ -185,6 +185,12 @@ void repolish(QWidget* w)
 
 } // namespace
 
+void setDeskTone(QLabel* label, DeskTone tone)
+{
+    const char* colour = tone == DeskTone::Warning ? "#c00000" : tone == DeskTone::Hint ? "#0000c0" : "#555";
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+}
+
 void setAppKind(AppKind kind)
 {
     g_kind = kind;

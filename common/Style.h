@@ -23,6 +23,11 @@ QString appTitle();
 
 // "宋体" where it exists, else a CJK face with fixed-width digits.
 QFont songFont(int pixelSize = 14, bool bold = false);
+// The back office's coloured texts on its light look: a warning or a box that must be filled in red,
+// a hint in blue, a side note in grey.
+enum class DeskTone { Warning, Hint, Note };
+void setDeskTone(QLabel* label, DeskTone tone);
+
 // The till's look, kept in one place and set on the application by setAppKind(AppKind::Till): black
 // ground, white text, white entry boxes with black text, black lists, flat buttons, figures in red, tick
 // boxes and radio buttons drawn as white boxes that show ticked and unticked, grey when disabled. Windows

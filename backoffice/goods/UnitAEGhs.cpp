@@ -32,7 +32,7 @@ TfrmAEGhs::TfrmAEGhs(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(
     editName = edit("editName");
     lblShow = new QLabel(QStringLiteral("提示：供货商名称为必填项。"), this);
     lblShow->setObjectName("lblShow");
-    lblShow->setStyleSheet(QStringLiteral("color: #c00000;"));
+    setDeskTone(lblShow, DeskTone::Warning);
     editLxr = edit("editLxr");
     editTel = edit("editTel");
     editEmail = edit("editEmail");

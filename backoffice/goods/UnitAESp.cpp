@@ -28,7 +28,7 @@ QLabel* label(const QString& text, QWidget* parent, bool red = false)
 {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (red) l->setStyleSheet(QStringLiteral("color: #c00000;"));
+    if (red) setDeskTone(l, DeskTone::Warning);
     return l;
 }
 
@@ -43,7 +43,7 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
 
     lblShow = new QLabel(kRedHint, this);
     lblShow->setObjectName("lblShow");
-    lblShow->setStyleSheet(QStringLiteral("color: #c00000;"));
+    setDeskTone(lblShow, DeskTone::Warning);
     editID = namedEdit(this, "editID");
     editName = namedEdit(this, "editName");
     editHuohao = namedEdit(this, "editHuohao");

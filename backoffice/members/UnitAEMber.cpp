@@ -6,6 +6,7 @@
 #include "DialogKeys.h"
 #include "Numbers.h"
 #include "Prompt.h"
+#include "Style.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,7 @@ TfrmAEMber::TfrmAEMber(QWidget* parent) : QDialog(parent)
 
     lblShow = new QLabel(QStringLiteral("提示：会员编号不能为空。"), this);
     lblShow->setObjectName("lblShow");
-    lblShow->setStyleSheet("color: #0000c0;");
+    setDeskTone(lblShow, DeskTone::Hint);
 
     auto* g = new QGridLayout;
     int row = 0;

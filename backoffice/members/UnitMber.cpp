@@ -7,6 +7,7 @@
 #include "Db.h"
 #include "Numbers.h"
 #include "Prompt.h"
+#include "Style.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +169,7 @@ TfrmMber::TfrmMber(QWidget* parent) : QWidget(parent)
         groups->addStretch();
         auto* hint = new QLabel(QStringLiteral("小提示：会员卡编号位数不包含前缀。"), TabSheet2);
         hint->setObjectName("lblHint");
-        hint->setStyleSheet("color: #0000c0;");
+        setDeskTone(hint, DeskTone::Hint);
         auto* col = new QVBoxLayout(TabSheet2);
         col->addLayout(groups);
         col->addWidget(hint);

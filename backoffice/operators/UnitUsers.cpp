@@ -4,6 +4,7 @@
 #include "backoffice/operators/UnitChPwd.h"
 #include "Db.h"
 #include "Prompt.h"
+#include "Style.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,7 +36,7 @@ TfrmUsers::TfrmUsers(QWidget* parent) : QWidget(parent)
     listPer->setMinimumSize(180, 260);
     lblInfo = new QLabel(QStringLiteral("小提示：Admin为系统自带管理员，不允许删除也不允许修改权限。"), GroupBox1);
     lblInfo->setObjectName("lblInfo");
-    lblInfo->setStyleSheet("color: #0000c0;");
+    setDeskTone(lblInfo, DeskTone::Hint);
     lblInfo->setWordWrap(true);
     lblInfo->hide();
     btnAdd = new QPushButton(QStringLiteral("添加操作员(&A)"), GroupBox1);
