@@ -106,10 +106,7 @@ QString checkBackupFile(const QSqlDatabase& store, const QString& file)
         QSqlQuery q = sqlExec(store, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         while (q.next()) tables.append({q.value(0).toString(), {}});
     }
-    for (auto& [t, cols] : tables) {
-        QSqlQuery q = sqlExec(store, "SELECT name FROM pragma_table_info(:t)", {{":t", t}});
-        while (q.next()) cols << q.value(0).toString();
-    }
+    for (auto& [t, cols] : tables) cols = sqlColumn(store, "SELECT name FROM pragma_table_info(:t)", {{":t", t}});
     try {
         RawConnection src(file, RawConnection::ReadOnly);
         const QStringList check = src.column(QStringLiteral("PRAGMA integrity_check"));

@@ -167,6 +167,14 @@ QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds
     return q;
 }
 
+QStringList sqlColumn(const QSqlDatabase& db, const QString& sql, const Binds& binds)
+{
+    QStringList out;
+    QSqlQuery q = sqlExec(db, sql, binds);
+    while (q.next()) out << (q.value(0).isNull() ? QString() : q.value(0).toString());
+    return out;
+}
+
 QVariant sqlValue(const QSqlDatabase& db, const QString& sql, const Binds& binds)
 {
     QSqlQuery q = sqlExec(db, sql, binds);

@@ -63,6 +63,8 @@ QSqlQuery sqlPrepare(const QSqlDatabase& db, const QString& sql);
 void sqlRun(QSqlQuery& q, const Binds& binds = {});
 // Prepares, binds and executes; throws DbError on any failure.
 QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds = {});
+// The first column of every row as text (NULL as "").
+QStringList sqlColumn(const QSqlDatabase& db, const QString& sql, const Binds& binds = {});
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant sqlValue(const QSqlDatabase& db, const QString& sql, const Binds& binds = {});
 // Rows changed by the last statement.

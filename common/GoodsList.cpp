@@ -108,10 +108,7 @@ ListSql goodsTillSearchListing(const QString& t)
 
 QStringList goodsCategories(const QSqlDatabase& db)
 {
-    QStringList out;
-    QSqlQuery q = sqlExec(db, QStringLiteral("select lbmc from splb order by rowid"));
-    while (q.next()) out << q.value(0).toString();
-    return out;
+    return sqlColumn(db, QStringLiteral("select lbmc from splb order by rowid"));
 }
 
 QString wholeText(double v)

@@ -1,5 +1,8 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -7,6 +10,11 @@ namespace korva {
 
 // Name of the logged-in operator; set only after a login passed every check.
 extern QString CzyName;
+
+// Operator names in the order they were stored.
+QStringList operatorNames(const QSqlDatabase& db);
+// The permission string of the operator ("" when it holds none), or nullopt when there is no such operator.
+std::optional<QString> operatorRights(const QSqlDatabase& db, const QString& name);
 
 // Right n (1..11) is granted when position n of the permission string is "1".
 bool hasRight(const QString& per, int n);

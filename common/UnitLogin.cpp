@@ -132,8 +132,7 @@ void TfrmLogin::FormCreate()
     m_guardPassed = true;
     ConnStr = appDir() + kStoreFile;
     try {
-        QSqlQuery q = sqlExec(storeDb(), "SELECT czyname FROM czy ORDER BY rowid");
-        while (q.next()) comName->addItem(q.value(0).toString());
+        comName->addItems(operatorNames(storeDb()));
         comName->setEditText(kAdminName);
         // The built-in operator's first password is a setting, shown here as a hint.
         const QString defPwd = GetSysinfo(kDefaultPasswordKey);

@@ -2,6 +2,7 @@
 #include "DailyReport.h"
 #include "DialogKeys.h"
 #include "Db.h"
+#include "Rights.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Style.h"
@@ -148,8 +149,7 @@ void TfrmRtj::FormCreate()
         dtDay->setDate(QDate::currentDate());
         comCzy->addItem(kAllCzy);
         try {
-            QSqlQuery q = sqlExec(storeDb(), "SELECT czyname FROM czy ORDER BY rowid");
-            while (q.next()) comCzy->addItem(q.value(0).toString());
+            comCzy->addItems(operatorNames(storeDb()));
         } catch (const DbError& e) {
             showDbError(e, this);
         }

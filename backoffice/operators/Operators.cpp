@@ -16,21 +16,6 @@ QStringList rightCaptions()
 
 bool isBuiltinOperator(const QString& name) { return name.toLower() == QLatin1String("admin"); }
 
-QStringList listOperators(const QSqlDatabase& db)
-{
-    QStringList names;
-    QSqlQuery q = sqlExec(db, "SELECT czyname FROM czy ORDER BY rowid");
-    while (q.next()) names << q.value(0).toString();
-    return names;
-}
-
-std::optional<QString> operatorRights(const QSqlDatabase& db, const QString& name)
-{
-    QSqlQuery q = sqlExec(db, "SELECT per FROM czy WHERE czyname = :n", {{":n", name}});
-    if (!q.next()) return std::nullopt;
-    return q.value(0).isNull() ? QString() : q.value(0).toString();
-}
-
 QString rightsText(const QList<bool>& ticks)
 {
     QString per;

@@ -1,6 +1,8 @@
 #pragma once
 // Operators and their rights: the rules behind the operators window, without any widget.
 // Passwords are kept as argon2id hashes; every statement binds its values.
+#include "Rights.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -16,10 +18,6 @@ inline const QString kAllRights = QStringLiteral("11111111111");
 // The built-in operator, in any letter case.
 bool isBuiltinOperator(const QString& name);
 
-// Operator names in the order they were stored.
-QStringList listOperators(const QSqlDatabase& db);
-// The permission string of the operator, or nullopt when there is no such operator.
-std::optional<QString> operatorRights(const QSqlDatabase& db, const QString& name);
 // The permission string built from eleven ticks.
 QString rightsText(const QList<bool>& ticks);
 

@@ -87,7 +87,7 @@ void TfrmUsers::LoadCzy()
     listCzy->clear();
     listPer->clear();
     try {
-        listCzy->addItems(listOperators(storeDb()));
+        listCzy->addItems(operatorNames(storeDb()));
     } catch (const DbError& e) {
         showDbError(e, this);
     }

@@ -1,6 +1,8 @@
 #include "backoffice/stats/UnitTongji.h"
 #include "backoffice/ExcelExport.h"
+#include "GoodsList.h"
 #include "Numbers.h"
+#include "Rights.h"
 #include "Prompt.h"
 
 #include <QApplication>
@@ -464,11 +466,7 @@ void TfrmTongji::FormCreate()
         c->clear();
         c->addItem(kAll);
     }
-    QStringList names;
-    {
-        QSqlQuery q = sqlExec(storeDb(), QStringLiteral("SELECT czyname FROM czy ORDER BY rowid"));
-        while (q.next()) names << q.value(0).toString();
-    }
+    const QStringList names = operatorNames(storeDb());
     for (QComboBox* c : czy) {
         c->addItems(names);
         c->setCurrentIndex(0);
@@ -492,8 +490,7 @@ void TfrmTongji::pageTjChange(int index)
     guarded(this, [this] {
         comLb->clear();
         comLb->addItem(kAll);
-        QSqlQuery q = sqlExec(storeDb(), QStringLiteral("SELECT lbmc FROM splb ORDER BY rowid"));
-        while (q.next()) comLb->addItem(q.value(0).toString());
+        comLb->addItems(goodsCategories(storeDb()));
         comLb->setCurrentIndex(0);
     });
 }

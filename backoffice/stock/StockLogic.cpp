@@ -12,14 +12,6 @@ namespace {
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-QStringList column(const QSqlDatabase& db, const QString& sql)
-{
-    QStringList out;
-    QSqlQuery q = sqlExec(db, sql);
-    while (q.next()) out << textOf(q.value(0));
-    return out;
-}
-
 // Deletes rows of a table by their numbers, in one transaction.
 int deleteByIds(const QSqlDatabase& db, const QString& table, const QVariantList& ids)
 {
@@ -63,8 +55,7 @@ std::optional<JthGoods> jthGoods(const QSqlDatabase& db, const QString& spid)
     return JthGoods{q.value(0).toString(), textOf(q.value(1)), textOf(q.value(3)), q.value(2).toDouble()};
 }
 
-QStringList supplierNames(const QSqlDatabase& db) { return column(db, "SELECT ghsname FROM ghs ORDER BY rowid"); }
-QStringList operatorNames(const QSqlDatabase& db) { return column(db, "SELECT czyname FROM czy ORDER BY rowid"); }
+QStringList supplierNames(const QSqlDatabase& db) { return sqlColumn(db, "SELECT ghsname FROM ghs ORDER BY rowid"); }
 
 namespace {
 // The largest finite stock: beyond it a stock would read as infinite.

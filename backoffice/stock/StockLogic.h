@@ -25,7 +25,6 @@ std::optional<JthGoods> jthGoods(const QSqlDatabase& db, const QString& spid);
 // Every supplier name, in table order.
 QStringList supplierNames(const QSqlDatabase& db);
 // Every operator name, in table order.
-QStringList operatorNames(const QSqlDatabase& db);
 
 struct JthRequest {
     QString spid;
