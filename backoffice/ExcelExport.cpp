@@ -186,4 +186,13 @@ bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owne
     return false;
 }
 
+void exportListOrWarn(const ListModel* model, const QString& title, QWidget* owner)
+{
+    if (model->rowCount() == 0) {
+        MsgWarn(QStringLiteral("没有任何数据！"), owner);
+        return;
+    }
+    ListViewToExcel(model, title, owner);
+}
+
 } // namespace korva::desk

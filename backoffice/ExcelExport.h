@@ -18,6 +18,8 @@ namespace korva::desk {
 // Asks for a file name and writes the list with its title; reports the outcome in a message box.
 // True when the workbook was saved.
 bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owner, const QString& subtitle = {});
+// The export buttons of the back office's lists: an empty list gets "没有任何数据！" and no file dialog.
+void exportListOrWarn(const ListModel* model, const QString& title, QWidget* owner);
 
 // The name the workbook is saved under: ".xlsx" is added unless the name ends in exactly ".xlsx".
 QString excelFileName(const QString& chosen);

@@ -31,7 +31,6 @@ namespace korva::desk {
 namespace {
 
 const QString kAllLb = QStringLiteral("所有类别");
-const QString kNoData = QStringLiteral("没有任何数据！");
 const QString kSortDown = QStringLiteral(" ↑"); // descending
 const QString kSortUp = QStringLiteral(" ↓");   // ascending
 constexpr int kSortableColumns = 14;           // the remarks column has no sort
@@ -306,11 +305,7 @@ void TfrmSpgl::btnAdvFindClick()
 
 void TfrmSpgl::btnSpExcelClick()
 {
-    if (spModel->rowCount() == 0) {
-        MsgWarn(kNoData, this);
-        return;
-    }
-    ListViewToExcel(spModel, QStringLiteral("商品信息"), this);
+    exportListOrWarn(spModel, QStringLiteral("商品信息"), this);
 }
 
 void TfrmSpgl::lvwSpColumnClick(int column)
@@ -525,11 +520,7 @@ void TfrmSpgl::btnDelGhsClick()
 
 void TfrmSpgl::btnGhsExcelClick()
 {
-    if (ghsModel->rowCount() == 0) {
-        MsgWarn(kNoData, this);
-        return;
-    }
-    ListViewToExcel(ghsModel, QStringLiteral("供货商"), this);
+    exportListOrWarn(ghsModel, QStringLiteral("供货商"), this);
 }
 
 } // namespace korva::desk

@@ -338,11 +338,7 @@ void TfrmMber::btnChongzhiClick()
 
 void TfrmMber::btnMberExcelClick()
 {
-    if (mberList->rowCount() == 0) {
-        MsgWarn(QStringLiteral("没有任何数据！"), this);
-        return;
-    }
-    ListViewToExcel(mberList, QStringLiteral("会员信息"), this);
+    exportListOrWarn(mberList, QStringLiteral("会员信息"), this);
 }
 
 void TfrmMber::btnPltjClick()
@@ -443,11 +439,7 @@ void TfrmMber::btnDel2Click()
 
 void TfrmMber::btnJfdhExcelClick()
 {
-    if (jfdhList->rowCount() == 0) {
-        MsgWarn(QStringLiteral("没有任何数据！"), this);
-        return;
-    }
-    ListViewToExcel(jfdhList, QStringLiteral("积分兑换记录"), this);
+    exportListOrWarn(jfdhList, QStringLiteral("积分兑换记录"), this);
 }
 
 } // namespace korva::desk

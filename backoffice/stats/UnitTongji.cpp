@@ -630,45 +630,38 @@ void TfrmTongji::showPie()
     QApplication::restoreOverrideCursor();
 }
 
-namespace {
-void exportList(QWidget* owner, const ListModel* m, const QString& title)
-{
-    if (m->rowCount() == 0) {
-        MsgWarn(QStringLiteral("没有任何数据！"), owner);
-        return;
-    }
-    ListViewToExcel(m, title, owner);
-}
-} // namespace
-
 void TfrmTongji::btnDayExcelClick()
 {
     btnDayFindClick();
-    exportList(this, mdlDay,
-               dateText(dtDayStart->date()) + QStringLiteral("至") + dateText(dtDayEnd->date()) + QStringLiteral("的日区间统计"));
+    exportListOrWarn(mdlDay,
+                     dateText(dtDayStart->date()) + QStringLiteral("至") + dateText(dtDayEnd->date())
+                         + QStringLiteral("的日区间统计"),
+                     this);
 }
 
 void TfrmTongji::btMonExcelClick()
 {
     btnMonFindClick();
-    exportList(this, mdlMon,
-               dtMonStart->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("至")
-                   + dtMonEnd->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("的月区间统计"));
+    exportListOrWarn(mdlMon, dtMonStart->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("至")
+                         + dtMonEnd->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("的月区间统计"),
+                     this);
 }
 
 void TfrmTongji::btnYearExcelClick()
 {
     btnYearFindClick();
-    exportList(this, mdlYear,
-               comYearStart->currentText() + QStringLiteral("年至") + comYearEnd->currentText()
-                   + QStringLiteral("年的年区间统计"));
+    exportListOrWarn(mdlYear, comYearStart->currentText() + QStringLiteral("年至") + comYearEnd->currentText()
+                         + QStringLiteral("年的年区间统计"),
+                     this);
 }
 
 void TfrmTongji::btnSpExcelClick()
 {
     btnSpFindClick();
-    exportList(this, mdlSp,
-               dateText(dtSpStart->date()) + QStringLiteral("至") + dateText(dtSpEnd->date()) + QStringLiteral("的商品统计"));
+    exportListOrWarn(mdlSp,
+                     dateText(dtSpStart->date()) + QStringLiteral("至") + dateText(dtSpEnd->date())
+                         + QStringLiteral("的商品统计"),
+                     this);
 }
 
 void TfrmTongji::runPurge(const std::function<PurgeResult(const PurgeOptions&)>& work)

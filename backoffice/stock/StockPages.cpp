@@ -30,7 +30,6 @@ namespace korva::desk {
 namespace {
 
 const QString kAny = QStringLiteral("不限");
-const QString kNoData = QStringLiteral("没有任何数据！");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
@@ -234,11 +233,7 @@ void JthPage::btnDelAllJthClick()
 
 void JthPage::btnJthExcelClick()
 {
-    if (jthModel->rowCount() == 0) {
-        MsgWarn(kNoData, this);
-        return;
-    }
-    ListViewToExcel(jthModel, QStringLiteral("进货/退货记录"), this);
+    exportListOrWarn(jthModel, QStringLiteral("进货/退货记录"), this);
 }
 
 void btnJthClick(TfrmSpgl* spgl)
@@ -547,11 +542,7 @@ void YdPage::btnYdDelClick()
 
 void YdPage::btnYdExcelClick()
 {
-    if (ydModel->rowCount() == 0) {
-        MsgWarn(kNoData, this);
-        return;
-    }
-    ListViewToExcel(ydModel, QStringLiteral("库存异动记录"), this);
+    exportListOrWarn(ydModel, QStringLiteral("库存异动记录"), this);
 }
 
 } // namespace korva::desk
