@@ -1,11 +1,11 @@
 #include "backoffice/ExcelExport.h"
+#include "backoffice/ScratchFile.h"
 #include "ListModel.h"
 #include "Prompt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QVector>
 #include <algorithm>
 #include <cstdio>
@@ -70,11 +70,6 @@ private:
     lxw_workbook* m_wb = nullptr;
 };
 
-bool replaceFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 } // namespace
 
 QString excelFileName(const QString& chosen)
@@ -88,14 +83,8 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
 {
     // The workbook is written beside its final name and takes that name only when it is whole.
     const QFileInfo target(file);
-    QString tmpPath;
-    {
-        QTemporaryFile tmp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) return ExcelResult::SaveFailed;
-        tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        tmpPath = tmp.fileName();
-    }
+    const QString tmpPath = scratchBeside(target.absoluteFilePath());
+    if (tmpPath.isEmpty()) return ExcelResult::SaveFailed;
     auto fail = [&](ExcelResult r) {
         QFile::remove(tmpPath);
         return r;

@@ -1,4 +1,5 @@
 #include "backoffice/StoreBackup.h"
+#include "backoffice/ScratchFile.h"
 #include "Db.h"
 #include "Numbers.h"
 
@@ -7,10 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QThread>
-#include <cstdio>
 #include <QVector>
+#include <cstdio>
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -19,31 +19,11 @@ namespace korva::desk {
 
 namespace {
 
-// The file behind the open store connection.
-QString storeFile(const QSqlDatabase& store)
-{
-    QSqlQuery q = sqlExec(store, "PRAGMA database_list");
-    while (q.next())
-        if (q.value(1).toString() == QLatin1String("main")) return q.value(2).toString();
-    return {};
-}
-
 bool sameFile(const QString& a, const QString& b)
 {
     const QFileInfo fa(a), fb(b);
     if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-// An empty file of our own beside `file` for SQLite to write a copy into; "" when none can be made.
-QString scratchBeside(const QString& file, const QString& what)
-{
-    const QFileInfo fi(file);
-    QTemporaryFile tmp(fi.absoluteDir().filePath(QStringLiteral(".%1.%2.XXXXXX").arg(fi.fileName(), what)));
-    tmp.setAutoRemove(false);
-    if (!tmp.open()) return {};
-    tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return tmp.fileName();
 }
 
 struct ScratchRemover {
@@ -78,14 +58,14 @@ BackupResult backupStore(const QSqlDatabase& store, const QString& target)
 {
     QString tmpPath;
     try {
-        if (sameFile(target, storeFile(store))) return BackupResult::LiveStore;
+        if (sameFile(target, dbFilePath(store))) return BackupResult::LiveStore;
         const QFileInfo fi(target);
-        tmpPath = scratchBeside(fi.absoluteFilePath(), QStringLiteral("part"));
+        tmpPath = scratchBeside(fi.absoluteFilePath());
         if (tmpPath.isEmpty()) return BackupResult::Failed;
         // A snapshot of one moment, taken while the tills go on selling.
         sqlExec(store, "VACUUM INTO :f", {{":f", tmpPath}});
         flushToDisk(tmpPath);
-        if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+        if (!replaceFile(tmpPath, fi.absoluteFilePath())) {
             QFile::remove(tmpPath);
             return BackupResult::Failed;
         }
@@ -99,7 +79,7 @@ BackupResult backupStore(const QSqlDatabase& store, const QString& target)
 QString checkBackupFile(const QSqlDatabase& store, const QString& file)
 {
     if (!QFileInfo(file).isFile()) return QStringLiteral("不是文件");
-    if (sameFile(file, storeFile(store))) return QStringLiteral("正是当前使用的数据库");
+    if (sameFile(file, dbFilePath(store))) return QStringLiteral("正是当前使用的数据库");
     // Every table of the store, with every column it has here.
     QVector<QPair<QString, QStringList>> tables;
     {
@@ -138,7 +118,7 @@ RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file)
             return out;
         }
         // The store as it is now stays beside it, under a name the restore dialog lists.
-        const QFileInfo live(storeFile(store));
+        const QFileInfo live(dbFilePath(store));
         const QString safety = live.absoluteDir().filePath(
             QStringLiteral("%1-恢复前-%2.hdb").arg(live.completeBaseName(), QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss")));
         if (backupStore(store, safety) != BackupResult::Done) {
@@ -148,7 +128,7 @@ RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file)
         out.safetyCopy = safety;
 
         // The copy is restored from a scratch copy of the chosen file, which stays as it is.
-        const QString scratch = scratchBeside(live.absoluteFilePath(), QStringLiteral("restore"));
+        const QString scratch = scratchBeside(live.absoluteFilePath());
         if (scratch.isEmpty()) {
             out.reason = QStringLiteral("无法在数据库所在的文件夹中建立临时文件");
             return out;

@@ -329,6 +329,12 @@ QString likeEscaped(QString text)
 
 QString nowText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
 
+QString storedTimeText(const QString& stored)
+{
+    if (stored.endsWith(QLatin1String(" 00:00:00"))) return stored.left(stored.size() - 9);
+    return stored;
+}
+
 void showDbError(const DbError& e, QWidget* owner)
 {
     MsgWarn(e.text(), owner, QStringLiteral("数据库错误"));

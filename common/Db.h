@@ -137,6 +137,8 @@ QString likeEscaped(QString text);
 
 // The current moment as stored in date/time columns: "yyyy-MM-dd HH:mm:ss".
 QString nowText();
+// A stored moment as lists and receipts show it: the time is left out at exactly midnight.
+QString storedTimeText(const QString& stored);
 // Shows one "数据库错误" box with the engine's text.
 void showDbError(const DbError& e, QWidget* owner = nullptr);
 

@@ -121,10 +121,5 @@ QString wholeText(double v)
     return QString::number(static_cast<qlonglong>(r));
 }
 
-QString storedTimeText(const QString& stored)
-{
-    if (stored.endsWith(QLatin1String(" 00:00:00"))) return stored.left(stored.size() - 9);
-    return stored;
-}
 
 } // namespace korva

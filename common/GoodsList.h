@@ -45,7 +45,5 @@ QStringList goodsCategories(const QSqlDatabase& db);
 
 // A stock or sold count as a whole number (a half to the even neighbour): 2.5 -> "2", 3.5 -> "4".
 QString wholeText(double v);
-// A stored "yyyy-MM-dd HH:mm:ss" as shown in a list: the time is left out at exactly midnight.
-QString storedTimeText(const QString& stored);
 
 } // namespace korva

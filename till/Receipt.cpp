@@ -25,13 +25,6 @@ const QString kStars = QStringLiteral("*****************************");
 // "%4f" / "%5f": two decimals, right-aligned in at least `width` columns.
 QString column(double v, int width) { return moneyText(v).rightJustified(width, QLatin1Char(' ')); }
 
-// Date and time of the head; the time is left out when it is exactly midnight.
-QString receiptTime(const QString& stored)
-{
-    if (stored.endsWith(QLatin1String(" 00:00:00"))) return stored.left(stored.size() - 9);
-    return stored;
-}
-
 QFont receiptFont()
 {
     QFont f;
@@ -99,7 +92,7 @@ std::optional<QString> receiptText(const QSqlDatabase& db, const QString& lsdh, 
     t += kStars + kCrLf;
     t += QStringLiteral("流水单号：") + lsdh + kCrLf;
     t += QStringLiteral("操作员：") + czy + kCrLf;
-    t += QStringLiteral("日期时间：") + receiptTime(createtime) + kCrLf;
+    t += QStringLiteral("日期时间：") + storedTimeText(createtime) + kCrLf;
     t += kStars + kCrLf;
     t += QStringLiteral("商品名称   数量  单价  金额") + kCrLf;
     QSqlQuery lines = sqlExec(db, "SELECT spmc, sl, dj, je FROM xiangxi WHERE conid = :id ORDER BY id", {{":id", lsdh}});

@@ -39,12 +39,6 @@ void recordStockSet(const QSqlDatabase& db, const QString& spid, double before, 
 
 QString dateOnly(const QString& stored) { return stored.left(10); }
 
-QString dateTimeText(const QString& stored)
-{
-    if (stored.endsWith(QLatin1String(" 00:00:00"))) return stored.left(stored.size() - 9);
-    return stored;
-}
-
 // ---------------------------------------------------------------- purchases and returns
 
 std::optional<JthGoods> jthGoods(const QSqlDatabase& db, const QString& spid)
@@ -233,7 +227,7 @@ ListRow ydRow(const QSqlRecord& r)
 {
     ListRow row;
     row.cells = {QString::number(r.value(0).toLongLong()), textOf(r.value(1)), textOf(r.value(2)),
-                 numText(r.value(3).toDouble()), textOf(r.value(4)), dateTimeText(textOf(r.value(5))),
+                 numText(r.value(3).toDouble()), textOf(r.value(4)), storedTimeText(textOf(r.value(5))),
                  textOf(r.value(6))};
     row.values = {r.value(0).toLongLong(), textOf(r.value(1)), textOf(r.value(2)), r.value(3).toDouble(),
                   textOf(r.value(4)), textOf(r.value(5)), textOf(r.value(6))};

@@ -150,7 +150,5 @@ ListRow lowStockRow(const QSqlRecord& r);
 
 // The date part of a stored date/time text.
 QString dateOnly(const QString& stored);
-// A stored date/time text as a date, with the time only when it is not midnight.
-QString dateTimeText(const QString& stored);
 
 } // namespace korva::desk

@@ -512,7 +512,7 @@ void TestConfDesk::restoreGood()
         QCOMPARE(readSetting(copy, "lsh"), QString("100"));
     }
     closeDb("copy");
-    QCOMPARE(QDir(s.dir()).entryList({".*restore*"}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(s.dir()).entryList({".sydb.hdb.*"}, QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(sqlValue(s.db(), "PRAGMA journal_mode").toString(), QString("wal"));
     QCOMPARE(sqlValue(s.db(), "PRAGMA integrity_check").toString(), QString("ok"));
     // The store keeps working: a write after the restore.
