@@ -16,6 +16,9 @@ QStringList operatorNames(const QSqlDatabase& db);
 // The permission string of the operator ("" when it holds none), or nullopt when there is no such operator.
 std::optional<QString> operatorRights(const QSqlDatabase& db, const QString& name);
 
+// Every right granted: what the built-in operator and a new operator start with.
+inline const QString kAllRights = QStringLiteral("11111111111");
+
 // Right n (1..11) is granted when position n of the permission string is "1".
 bool hasRight(const QString& per, int n);
 // True when the logged-in operator holds right n.

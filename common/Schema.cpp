@@ -1,6 +1,7 @@
 #include "Schema.h"
 #include "Db.h"
 #include "Password.h"
+#include "Rights.h"
 #include "Sysinfo.h"
 
 #include <QFile>
@@ -79,8 +80,8 @@ void createStoreFile(const QString& path, bool demo)
         run(db, ":/sql/schema_store.sql");
         run(db, ":/sql/settings_store.sql");
         if (demo) run(db, ":/sql/demo_store.sql");
-        sqlExec(db, "INSERT INTO czy (czyname, pwd, per) VALUES (:n, :p, '11111111111')",
-                {{":n", kAdminName}, {":p", hashPassword(readSetting(db, kDefaultPasswordKey))}});
+        sqlExec(db, "INSERT INTO czy (czyname, pwd, per) VALUES (:n, :p, :per)",
+                {{":n", kAdminName}, {":p", hashPassword(readSetting(db, kDefaultPasswordKey))}, {":per", kAllRights}});
     });
 }
 

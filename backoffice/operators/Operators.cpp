@@ -1,6 +1,7 @@
 #include "backoffice/operators/Operators.h"
 #include "Db.h"
 #include "Password.h"
+#include "Schema.h"
 
 #include <QSqlQuery>
 
@@ -14,7 +15,7 @@ QStringList rightCaptions()
             QStringLiteral("系统设置"), QStringLiteral("会员管理")};
 }
 
-bool isBuiltinOperator(const QString& name) { return name.toLower() == QLatin1String("admin"); }
+bool isBuiltinOperator(const QString& name) { return name.toLower() == kAdminName.toLower(); }
 
 QString rightsText(const QList<bool>& ticks)
 {

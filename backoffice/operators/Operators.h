@@ -12,8 +12,6 @@ namespace korva::desk {
 
 // The eleven rights, position k (from 0) standing for character k + 1 of the permission string.
 QStringList rightCaptions();
-// Every right granted: what a new operator starts with.
-inline const QString kAllRights = QStringLiteral("11111111111");
 
 // The built-in operator, in any letter case.
 bool isBuiltinOperator(const QString& name);

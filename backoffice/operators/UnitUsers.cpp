@@ -104,7 +104,7 @@ void TfrmUsers::fillRights(const QString& per)
     for (int k = 0; k < captions.size(); ++k) {
         auto* it = new QListWidgetItem(captions[k], listPer);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        it->setCheckState(per.mid(k, 1) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        it->setCheckState(hasRight(per, k + 1) ? Qt::Checked : Qt::Unchecked);
     }
     m_filling = false;
 }
