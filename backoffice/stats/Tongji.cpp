@@ -18,17 +18,17 @@ namespace korva::desk {
 
 namespace {
 
-// "createtime >= :s AND createtime < :e" for the whole days of [start, end].
+// The settled orders or lines stamped in [from, to) ("yyyy-MM-dd" texts), of one operator or of all.
 struct Range {
     QString cond;
     Binds binds;
 };
 
-Range dayRange(const QDate& start, const QDate& end, const QString& czy)
+Range salesRange(const QString& from, const QString& to, const QString& czy)
 {
     Range r;
     r.cond = QStringLiteral("st = 1 AND createtime >= :s AND createtime < :e");
-    r.binds = {{":s", dateText(start)}, {":e", dateText(end.addDays(1))}};
+    r.binds = {{":s", from}, {":e", to}};
     if (!czy.isEmpty()) {
         r.cond += QStringLiteral(" AND czy = :c");
         r.binds.push_back({":c", czy});
@@ -36,21 +36,22 @@ Range dayRange(const QDate& start, const QDate& end, const QString& czy)
     return r;
 }
 
+// The same for the whole days of [start, end].
+Range dayRange(const QDate& start, const QDate& end, const QString& czy)
+{
+    return salesRange(dateText(start), dateText(end.addDays(1)), czy);
+}
+
 // Sums of ssje grouped on the first `width` characters of the stamp, over [from, to).
 QHash<QString, double> groupedSums(const QSqlDatabase& db, int width, const QString& from, const QString& to,
                                    const QString& czy)
 {
-    QString sql = QStringLiteral("SELECT substr(createtime, 1, %1) AS k, sum(ssje) FROM con "
-                                 "WHERE st = 1 AND createtime >= :s AND createtime < :e")
-                      .arg(width);
-    Binds b{{":s", from}, {":e", to}};
-    if (!czy.isEmpty()) {
-        sql += QStringLiteral(" AND czy = :c");
-        b.push_back({":c", czy});
-    }
-    sql += QStringLiteral(" GROUP BY k");
+    const Range r = salesRange(from, to, czy);
     QHash<QString, double> out;
-    QSqlQuery q = sqlExec(db, sql, b);
+    QSqlQuery q = sqlExec(db,
+                          QStringLiteral("SELECT substr(createtime, 1, %1) AS k, sum(ssje) FROM con WHERE ").arg(width)
+                              + r.cond + QStringLiteral(" GROUP BY k"),
+                          r.binds);
     while (q.next()) out.insert(q.value(0).toString(), q.value(1).toDouble());
     return out;
 }
