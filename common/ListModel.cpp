@@ -317,4 +317,11 @@ QTreeView* makeListView(QWidget* parent, const char* name, ListModel* model, con
     return v;
 }
 
+int selectedRow(const QTreeView* view)
+{
+    if (!view->selectionModel()) return -1;
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
 } // namespace korva

@@ -143,5 +143,7 @@ private:
 
 // A report-style view of a list: whole rows selected, uniform rows, no editing, no root decoration.
 QTreeView* makeListView(QWidget* parent, const char* name, ListModel* model, const QList<int>& widths = {});
+// The first selected row of a list, or -1 when none is selected.
+int selectedRow(const QTreeView* view);
 
 } // namespace korva

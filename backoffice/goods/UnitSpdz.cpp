@@ -116,12 +116,11 @@ void TfrmSpdz::btnAddClick()
 
 void TfrmSpdz::btnDelClick()
 {
-    const QModelIndexList sel = lvwTb->selectionModel()->selectedRows();
-    if (sel.isEmpty()) {
+    const int row = selectedRow(lvwTb);
+    if (row < 0) {
         MsgWarn(QStringLiteral("没有选中任何项目！"), this);
         return;
     }
-    const int row = sel.first().row();
     try {
         deleteTier(storeDb(), tbModel->value(row, 0).toString(), tbModel->value(row, 2).toDouble());
     } catch (const DbError& e) {

@@ -62,13 +62,6 @@ QIcon tabIcon(const QColor& colour, const QString& glyph)
     return QIcon(pm);
 }
 
-int selectedRowOf(const QTreeView* v)
-{
-    if (!v->selectionModel()) return -1;
-    const QModelIndexList rows = v->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
 } // namespace
 
 TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
@@ -256,7 +249,7 @@ void TfrmSpgl::ShowSpList(const ListSql& sql, bool remember)
     }
 }
 
-int TfrmSpgl::selectedRow() const { return selectedRowOf(lvwSp); }
+int TfrmSpgl::selectedRow() const { return korva::selectedRow(lvwSp); }
 
 QString TfrmSpgl::selectedSpid() const
 {
@@ -428,7 +421,7 @@ void TfrmSpgl::mnuSetZkClick()
 
 void TfrmSpgl::pageSpChange(int index)
 {
-    if (m_tabGate || index <= 0 || index >= int(std::size(kTabRight))) return;
+    if (index <= 0 || index >= int(std::size(kTabRight))) return;
     bool granted = false;
     try {
         granted = CheckPer(kTabRight[index]);
@@ -436,9 +429,7 @@ void TfrmSpgl::pageSpChange(int index)
         showDbError(e, this);
     }
     if (!granted) {
-        m_tabGate = true;
-        pageSp->setCurrentIndex(0);
-        m_tabGate = false;
+        pageSp->setCurrentIndex(0); // tab 0 needs no right: this comes back at once
         MsgWarn(kNoRightText, this);
         return;
     }
@@ -476,7 +467,7 @@ void TfrmSpgl::ShowGhsList()
     ghsModel->setRows(std::move(rows));
 }
 
-int TfrmSpgl::selectedGhsRow() const { return selectedRowOf(lvwGhs); }
+int TfrmSpgl::selectedGhsRow() const { return korva::selectedRow(lvwGhs); }
 
 void TfrmSpgl::btnAddGhsClick()
 {

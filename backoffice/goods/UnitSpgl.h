@@ -111,7 +111,6 @@ public Q_SLOTS:
 
 private:
     int selectedGhsRow() const;
-    bool m_tabGate = false;
 };
 
 } // namespace korva::desk

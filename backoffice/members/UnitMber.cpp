@@ -252,21 +252,15 @@ void TfrmMber::ShowJfdhList(const ListSql& sql)
     }
 }
 
-int TfrmMber::selectedRow(QTreeView* v) const
-{
-    const QModelIndexList rows = v->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
 QString TfrmMber::selectedMember() const
 {
-    const int row = selectedRow(lvwMber);
+    const int row = korva::selectedRow(lvwMber);
     return row < 0 ? QString() : mberList->keyAt(row).toString();
 }
 
 bool TfrmMber::checkSelected()
 {
-    if (selectedRow(lvwMber) >= 0) return true;
+    if (korva::selectedRow(lvwMber) >= 0) return true;
     MsgWarn(QStringLiteral("您没有选择任何会员！"), this);
     editMber->setFocus();
     editMber->selectAll();
@@ -299,7 +293,7 @@ void TfrmMber::btnDelClick()
 {
     if (!checkSelected()) return;
     if (!MsgYesNo(QStringLiteral("您确实要删除选中会员吗？"), this, QStringLiteral("删除确认"))) return;
-    const int row = selectedRow(lvwMber);
+    const int row = korva::selectedRow(lvwMber);
     try {
         deleteMember(storeDb(), mberList->keyAt(row).toString());
     } catch (const DbError& e) {
@@ -422,7 +416,7 @@ void TfrmMber::btnAdd2Click()
 
 void TfrmMber::btnDel2Click()
 {
-    const int row = selectedRow(lvwJfdh);
+    const int row = korva::selectedRow(lvwJfdh);
     if (row < 0) {
         MsgWarn(QStringLiteral("没有选中任何记录！"), this);
         return;

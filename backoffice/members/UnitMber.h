@@ -96,7 +96,6 @@ public:
 private:
     bool checkSelected();
     void setStatus(int st);
-    int selectedRow(QTreeView* v) const;
 };
 
 } // namespace korva::desk

@@ -711,10 +711,9 @@ void TfrmTongji::mnuXfLeftPopup()
 
 void TfrmTongji::mnuDayDelClick()
 {
-    const QModelIndexList sel = lvwDay->selectionModel()->selectedRows();
-    if (sel.isEmpty()) return;
+    const int row = selectedRow(lvwDay);
+    if (row < 0) return;
     if (!MsgYesNo(QStringLiteral("您确实要删除选中记录吗？"), this, QStringLiteral("删除确认"))) return;
-    const int row = sel.first().row();
     const QString conid = mdlDay->text(row, 0);
     guarded(this, [&] {
         deleteOrder(storeDb(), conid);
