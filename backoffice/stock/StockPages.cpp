@@ -24,6 +24,8 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace korva::desk {
 
@@ -332,11 +334,18 @@ bool PdPage::eventFilter(QObject* obj, QEvent* e)
     return QWidget::eventFilter(obj, e);
 }
 
+namespace {
+// A counted goods as the stock-taking list shows it.
+ListRow pdListRow(const PdRow& r)
+{
+    return {{r.code, r.spmc, r.splb, numText(r.ykc), numText(r.pdkc)}, {r.code, r.spmc, r.splb, r.ykc, r.pdkc}};
+}
+} // namespace
+
 void PdPage::showRow(int row)
 {
     const PdRow& r = m_rows.at(row);
-    pdModel->updateRow(row, {{r.code, r.spmc, r.splb, numText(r.ykc), numText(r.pdkc)},
-                             {r.code, r.spmc, r.splb, r.ykc, r.pdkc}});
+    pdModel->updateRow(row, pdListRow(r));
 }
 
 void PdPage::showRows()
@@ -347,7 +356,7 @@ void PdPage::showRows()
     m_rowOfCode.clear();
     for (int i = 0; i < m_rows.size(); ++i) {
         const PdRow& r = m_rows.at(i);
-        rows.append({{r.code, r.spmc, r.splb, numText(r.ykc), numText(r.pdkc)}, {r.code, r.spmc, r.splb, r.ykc, r.pdkc}});
+        rows.append(pdListRow(r));
         keys << r.code;
         if (!m_rowOfCode.contains(r.code)) m_rowOfCode.insert(r.code, i);
     }
@@ -392,8 +401,7 @@ void PdPage::editPdidKeyPress()
         PdRow r{code, g ? g->spmc : QString(), g ? g->splb : QString(), g ? g->kc : 0.0, 1};
         m_rows.append(r);
         m_rowOfCode.insert(code, int(m_rows.size()) - 1);
-        pdModel->appendRow({{r.code, r.spmc, r.splb, numText(r.ykc), numText(r.pdkc)}, {r.code, r.spmc, r.splb, r.ykc, r.pdkc}},
-                           r.code);
+        pdModel->appendRow(pdListRow(r), r.code);
     }
     m_unsaved = true;
     editPdid->clear();
@@ -537,7 +545,11 @@ void YdPage::btnYdDelClick()
         showDbError(e, this);
         return;
     }
-    for (const QVariant& id : ids) ydModel->removeRowAt(ydModel->rowOfKey(id));
+    // Rows found first (one look-up table for them all), then taken out from the last up.
+    QList<int> rows;
+    for (const QVariant& id : ids) rows << ydModel->rowOfKey(id);
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (int row : rows) ydModel->removeRowAt(row);
 }
 
 void YdPage::btnYdExcelClick()
