@@ -7,6 +7,21 @@ namespace {
 
 bool isUniqueClash(const DbError& e) { return e.text().contains(QLatin1String("UNIQUE constraint failed")); }
 
+// Inserts one row; false when a row with the same key is there already. The table's UNIQUE key
+// decides, in its own collation, also when another program inserted the same key a moment before.
+bool insertUnlessDuplicate(const QSqlDatabase& db, const QString& sql, const Binds& binds)
+{
+    try {
+        Transaction t(db);
+        sqlExec(db, sql, binds);
+        t.commit();
+    } catch (const DbError& e) {
+        if (isUniqueClash(e)) return false;
+        throw;
+    }
+    return true;
+}
+
 QString likeAnywhere(const QString& text) { return QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%'); }
 
 const char* const kSortColumns[] = {"id", "spmc", "huohao", "jj", "sj", "hyj", "kc", "guige",
@@ -82,36 +97,28 @@ std::optional<GoodsRecord> loadGoods(const QSqlDatabase& db, const QString& id)
 
 GoodsSave addGoods(const QSqlDatabase& db, const GoodsInput& in)
 {
-    try {
-        Transaction t(db);
-        if (sqlValue(db, QStringLiteral("select 1 from sp where id = :id"), {{QStringLiteral(":id"), in.id}}).isValid())
-            return GoodsSave::DuplicateId;
-        const QString now = nowText();
-        sqlExec(db,
-                QStringLiteral("insert into sp (id, spmc, huohao, splb, jj, sj, hyj, kc, guige, booldz, booljf, sc,"
-                               " createtime, lastjh, ps) values (:id, :spmc, :huohao, :splb, :jj, :sj, :hyj, :kc,"
-                               " :guige, :dz, :jf, :sc, :ct, :lj, :ps)"),
-                {{QStringLiteral(":id"), in.id},
-                 {QStringLiteral(":spmc"), in.spmc},
-                 {QStringLiteral(":huohao"), in.huohao},
-                 {QStringLiteral(":splb"), in.splb},
-                 {QStringLiteral(":jj"), in.jj},
-                 {QStringLiteral(":sj"), in.sj},
-                 {QStringLiteral(":hyj"), in.hyj},
-                 {QStringLiteral(":kc"), in.kc.value_or(0)},
-                 {QStringLiteral(":guige"), in.guige},
-                 {QStringLiteral(":dz"), in.booldz ? 1 : 0},
-                 {QStringLiteral(":jf"), in.booljf ? 1 : 0},
-                 {QStringLiteral(":sc"), in.sc.value_or(0)},
-                 {QStringLiteral(":ct"), now},
-                 {QStringLiteral(":lj"), now},
-                 {QStringLiteral(":ps"), in.ps}});
-        t.commit();
-    } catch (const DbError& e) {
-        if (isUniqueClash(e)) return GoodsSave::DuplicateId;
-        throw;
-    }
-    return GoodsSave::Saved;
+    const QString now = nowText();
+    const bool added = insertUnlessDuplicate(
+        db,
+        QStringLiteral("insert into sp (id, spmc, huohao, splb, jj, sj, hyj, kc, guige, booldz, booljf, sc,"
+                       " createtime, lastjh, ps) values (:id, :spmc, :huohao, :splb, :jj, :sj, :hyj, :kc,"
+                       " :guige, :dz, :jf, :sc, :ct, :lj, :ps)"),
+        {{QStringLiteral(":id"), in.id},
+         {QStringLiteral(":spmc"), in.spmc},
+         {QStringLiteral(":huohao"), in.huohao},
+         {QStringLiteral(":splb"), in.splb},
+         {QStringLiteral(":jj"), in.jj},
+         {QStringLiteral(":sj"), in.sj},
+         {QStringLiteral(":hyj"), in.hyj},
+         {QStringLiteral(":kc"), in.kc.value_or(0)},
+         {QStringLiteral(":guige"), in.guige},
+         {QStringLiteral(":dz"), in.booldz ? 1 : 0},
+         {QStringLiteral(":jf"), in.booljf ? 1 : 0},
+         {QStringLiteral(":sc"), in.sc.value_or(0)},
+         {QStringLiteral(":ct"), now},
+         {QStringLiteral(":lj"), now},
+         {QStringLiteral(":ps"), in.ps}});
+    return added ? GoodsSave::Saved : GoodsSave::DuplicateId;
 }
 
 GoodsSave editGoods(const QSqlDatabase& db, const GoodsInput& in)
@@ -154,17 +161,7 @@ bool deleteGoods(const QSqlDatabase& db, const QString& id)
 
 bool addCategory(const QSqlDatabase& db, const QString& name)
 {
-    try {
-        Transaction t(db);
-        if (sqlValue(db, QStringLiteral("select 1 from splb where lbmc = :n"), {{QStringLiteral(":n"), name}}).isValid())
-            return false;
-        sqlExec(db, QStringLiteral("insert into splb (lbmc) values (:n)"), {{QStringLiteral(":n"), name}});
-        t.commit();
-    } catch (const DbError& e) {
-        if (isUniqueClash(e)) return false;
-        throw;
-    }
-    return true;
+    return insertUnlessDuplicate(db, QStringLiteral("insert into splb (lbmc) values (:n)"), {{QStringLiteral(":n"), name}});
 }
 
 void deleteCategory(const QSqlDatabase& db, const QString& name)
@@ -190,20 +187,8 @@ QVector<TierRow> loadTiers(const QSqlDatabase& db)
 
 bool addTier(const QSqlDatabase& db, const QString& spid, double sl, double dj)
 {
-    try {
-        Transaction t(db);
-        if (sqlValue(db, QStringLiteral("select 1 from spdz where spid = :id and sl = :sl"),
-                     {{QStringLiteral(":id"), spid}, {QStringLiteral(":sl"), sl}})
-                .isValid())
-            return false;
-        sqlExec(db, QStringLiteral("insert into spdz (spid, sl, dj) values (:id, :sl, :dj)"),
-                {{QStringLiteral(":id"), spid}, {QStringLiteral(":sl"), sl}, {QStringLiteral(":dj"), dj}});
-        t.commit();
-    } catch (const DbError& e) {
-        if (isUniqueClash(e)) return false;
-        throw;
-    }
-    return true;
+    return insertUnlessDuplicate(db, QStringLiteral("insert into spdz (spid, sl, dj) values (:id, :sl, :dj)"),
+                                 {{QStringLiteral(":id"), spid}, {QStringLiteral(":sl"), sl}, {QStringLiteral(":dj"), dj}});
 }
 
 void deleteTier(const QSqlDatabase& db, const QString& spid, double sl)
@@ -237,21 +222,10 @@ Binds supplierBinds(const Supplier& s)
 
 bool addSupplier(const QSqlDatabase& db, const Supplier& s)
 {
-    try {
-        Transaction t(db);
-        if (sqlValue(db, QStringLiteral("select 1 from ghs where ghsname = :n"), {{QStringLiteral(":n"), s.ghsname}})
-                .isValid())
-            return false;
-        sqlExec(db,
-                QStringLiteral("insert into ghs (ghsname, lxr, tel, email, website, addr, zhxx, ps)"
-                               " values (:n, :lxr, :tel, :email, :web, :addr, :zhxx, :ps)"),
-                supplierBinds(s));
-        t.commit();
-    } catch (const DbError& e) {
-        if (isUniqueClash(e)) return false;
-        throw;
-    }
-    return true;
+    return insertUnlessDuplicate(db,
+                                 QStringLiteral("insert into ghs (ghsname, lxr, tel, email, website, addr, zhxx, ps)"
+                                                " values (:n, :lxr, :tel, :email, :web, :addr, :zhxx, :ps)"),
+                                 supplierBinds(s));
 }
 
 bool editSupplier(const QSqlDatabase& db, const Supplier& s)
