@@ -25,13 +25,8 @@ QString toStoredText(QString box)
     return box;
 }
 
-// A serial counter: a whole number from 0 up, as the tills read it.
-std::optional<int> counterValue(const QString& text)
-{
-    const auto v = toInt(text);
-    if (!v || *v < 0) return std::nullopt;
-    return v;
-}
+// The scale code's positions, in the order of ConfForm::positions.
+const char* const kPositionKeys[] = {"dzc_spbm1", "dzc_spbm2", "dzc_zsm1", "dzc_zsm2", "dzc_xsm1", "dzc_xsm2"};
 
 } // namespace
 
@@ -76,14 +71,12 @@ LoadedConf loadStoreSettings(const QSqlDatabase& db)
     }
 
     f.bsm = get("dzc_bsm");
-    QString* spins[] = {&f.spbm1, &f.spbm2, &f.zsm1, &f.zsm2, &f.xsm1, &f.xsm2};
-    const char* keys[] = {"dzc_spbm1", "dzc_spbm2", "dzc_zsm1", "dzc_zsm2", "dzc_xsm1", "dzc_xsm2"};
     for (int i = 0; i < 6; ++i) {
-        const QString v = get(keys[i]);
+        const QString v = get(kPositionKeys[i]);
         if (const auto n = toInt(v)) {
-            *spins[i] = QString::number(*n);
+            f.positions[i] = QString::number(*n);
         } else {
-            *spins[i] = QStringLiteral("0");
+            f.positions[i] = QStringLiteral("0");
             out.notes << QStringLiteral("电子秤条码位置“%1”无效，现显示为“0”").arg(v);
         }
     }
@@ -101,7 +94,7 @@ SaveOutcome saveStoreSettings(const QSqlDatabase& db, const ConfForm& form, cons
 
     const auto yuan = toDouble(f.yuan);
     const auto txsl = toDouble(f.txsl);
-    const auto lsh = counterValue(f.lsh);
+    const auto lsh = serialCounter(f.lsh);
     if (!yuan || !txsl || !lsh) {
         out.result = SaveResult::NotNumbers;
         out.message = QStringLiteral("会员每消费多少元积一分、库存少于多少提醒、当前流水号计数必须都为数字！");
@@ -115,9 +108,8 @@ SaveOutcome saveStoreSettings(const QSqlDatabase& db, const ConfForm& form, cons
         return out;
     }
     int pos[6];
-    const QString* spins[] = {&f.spbm1, &f.spbm2, &f.zsm1, &f.zsm2, &f.xsm1, &f.xsm2};
     for (int i = 0; i < 6; ++i) {
-        const auto v = toInt(*spins[i]);
+        const auto v = toInt(f.positions[i]);
         if (!v) {
             out.result = SaveResult::BadPositions;
             out.message = QStringLiteral("请检查电子秤条码设置输入是否规范！");
@@ -129,8 +121,8 @@ SaveOutcome saveStoreSettings(const QSqlDatabase& db, const ConfForm& form, cons
 
     Transaction t(db); // the tills wait for it: nobody draws a serial between the check and the write
     const QString storedText = readSetting(db, QStringLiteral("lsh"));
-    const auto stored = counterValue(storedText);
-    const auto loaded = counterValue(loadedLsh.trimmed().isEmpty() ? QStringLiteral("0") : loadedLsh);
+    const auto stored = serialCounter(storedText);
+    const auto loaded = serialCounter(loadedLsh.trimmed().isEmpty() ? QStringLiteral("0") : loadedLsh);
     const bool counterEdited = !loaded || *loaded != *lsh;
     out.storedLsh = stored.value_or(0);
     if (counterEdited && stored && *lsh < *stored) {
@@ -155,8 +147,7 @@ SaveOutcome saveStoreSettings(const QSqlDatabase& db, const ConfForm& form, cons
     set("dibu", toStoredText(f.dibu));
     set("dzc", QString::number(f.dzc));
     set("dzc_bsm", f.bsm);
-    const char* keys[] = {"dzc_spbm1", "dzc_spbm2", "dzc_zsm1", "dzc_zsm2", "dzc_xsm1", "dzc_xsm2"};
-    for (int i = 0; i < 6; ++i) set(keys[i], QString::number(pos[i]));
+    for (int i = 0; i < 6; ++i) set(kPositionKeys[i], QString::number(pos[i]));
     t.commit();
 
     out.result = SaveResult::Saved;

@@ -3,6 +3,7 @@
 // shows, checking and saving them (all or none), and the fixed receipt sample.
 #include <QSqlDatabase>
 #include <QString>
+#include <array>
 #include <QStringList>
 
 namespace korva::desk {
@@ -21,7 +22,9 @@ struct ConfForm {
     QString dingbu, dibu; // lines separated by "\n" as a box holds them
     int dzc = 0;   // the mode's index
     QString bsm;
-    QString spbm1, spbm2, zsm1, zsm2, xsm1, xsm2; // the spin boxes' texts
+    // The spin boxes' texts: goods code, whole part and decimals of the weight or amount, each
+    // from and to (the keys dzc_spbm1, dzc_spbm2, dzc_zsm1, dzc_zsm2, dzc_xsm1, dzc_xsm2).
+    std::array<QString, 6> positions;
 };
 
 struct LoadedConf {

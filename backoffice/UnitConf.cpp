@@ -252,9 +252,8 @@ void TfrmConf::LoadConf()
     memDibu->setPlainText(f.dibu);
     comDzc->setCurrentIndex(f.dzc);
     editBsm->setText(f.bsm);
-    const QString* pos[] = {&f.spbm1, &f.spbm2, &f.zsm1, &f.zsm2, &f.xsm1, &f.xsm2};
-    QSpinBox* boxes[] = {editSpbm1, editSpbm2, editZsm1, editZsm2, editXsm1, editXsm2};
-    for (int i = 0; i < 6; ++i) boxes[i]->setValue(pos[i]->toInt());
+    const auto boxes = positionBoxes();
+    for (int i = 0; i < 6; ++i) boxes[i]->setValue(f.positions[i].toInt());
     if (!c.notes.isEmpty())
         MsgWarn(QStringLiteral("以下设置的存储值无效：\r\n") + c.notes.join(QStringLiteral("；\r\n"))
                     + QStringLiteral("。\r\n请检查后点击“保存设置”。"),
@@ -276,13 +275,14 @@ ConfForm TfrmConf::form() const
     f.dibu = memDibu->toPlainText();
     f.dzc = comDzc->currentIndex();
     f.bsm = editBsm->text();
-    f.spbm1 = editSpbm1->cleanText();
-    f.spbm2 = editSpbm2->cleanText();
-    f.zsm1 = editZsm1->cleanText();
-    f.zsm2 = editZsm2->cleanText();
-    f.xsm1 = editXsm1->cleanText();
-    f.xsm2 = editXsm2->cleanText();
+    const auto boxes = positionBoxes();
+    for (int i = 0; i < 6; ++i) f.positions[i] = boxes[i]->cleanText();
     return f;
+}
+
+std::array<QSpinBox*, 6> TfrmConf::positionBoxes() const
+{
+    return {editSpbm1, editSpbm2, editZsm1, editZsm2, editXsm1, editXsm2};
 }
 
 void TfrmConf::btnSaveClick()

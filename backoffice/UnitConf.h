@@ -66,6 +66,8 @@ protected:
 private:
     void FormCreate();
     ConfForm form() const;
+    // The scale code's position boxes, in the order of ConfForm::positions.
+    std::array<QSpinBox*, 6> positionBoxes() const;
 
     QString m_loadedLsh; // the counter as loaded: a save writes it only when the box was changed
     bool m_focused = false;

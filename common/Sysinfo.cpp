@@ -1,7 +1,15 @@
 #include "Sysinfo.h"
 #include "Db.h"
+#include "Numbers.h"
 
 namespace korva {
+
+std::optional<int> serialCounter(const QString& text)
+{
+    const auto v = toInt(text);
+    if (!v || *v < 0) return std::nullopt;
+    return v;
+}
 
 QString readSetting(const QSqlDatabase& db, const QString& key)
 {

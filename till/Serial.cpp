@@ -18,8 +18,8 @@ QString drawNextLsdh(const QSqlDatabase& db)
 {
     Transaction tx(db);
     const QString lshText = readSetting(db, "lsh");
-    const auto lsh = toInt(lshText);
-    if (!lsh || *lsh < 0)
+    const auto lsh = serialCounter(lshText);
+    if (!lsh)
         throw SerialError(QStringLiteral("无法生成流水号：流水号计数“%1”不是有效的整数，请在后台管理的系统设置中更正。").arg(lshText));
     if (*lsh == std::numeric_limits<int>::max())
         throw SerialError(QStringLiteral("无法生成流水号：流水号计数已达上限，请在后台管理的系统设置中更正。"));
