@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -319,7 +318,7 @@ void TfrmMain::openModule(int tag)
 void TfrmMain::Timer1Timer()
 {
     // The same date form as every date the back office shows, whatever the machine's locale.
-    stPanel[2]->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    stPanel[2]->setText(nowText());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)

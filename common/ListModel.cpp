@@ -249,9 +249,7 @@ void PagedListModel::setListing(const ListSql& keys)
     beginResetModel();
     m_listing = keys;
     m_keys = std::move(fresh);
-    m_pages.clear();
-    m_pageOrder.clear();
-    m_rowOfKeyValid = false;
+    dropPages(true);
     endResetModel();
 }
 
@@ -266,9 +264,7 @@ void PagedListModel::clear()
     beginResetModel();
     m_listing = {};
     m_keys.clear();
-    m_pages.clear();
-    m_pageOrder.clear();
-    m_rowOfKeyValid = false;
+    dropPages(true);
     endResetModel();
 }
 
@@ -278,16 +274,20 @@ void PagedListModel::removeRowAt(int row)
     beginRemoveRows({}, row, row);
     m_checked.remove(m_keys[row].toString());
     m_keys.removeAt(row);
+    dropPages(true);
+    endRemoveRows();
+}
+
+void PagedListModel::dropPages(bool keysChanged) const
+{
     m_pages.clear();
     m_pageOrder.clear();
-    m_rowOfKeyValid = false;
-    endRemoveRows();
+    if (keysChanged) m_rowOfKeyValid = false;
 }
 
 void PagedListModel::invalidate()
 {
-    m_pages.clear();
-    m_pageOrder.clear();
+    dropPages(false);
     if (!m_keys.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(int(m_keys.size()) - 1, columnCount() - 1));
 }
 

@@ -139,6 +139,8 @@ private:
     mutable QList<int> m_pageOrder; // oldest first
     mutable QHash<QString, int> m_rowOfKey;
     mutable bool m_rowOfKeyValid = false;
+    // Forgets the pages read (and, when the keys changed, the key table).
+    void dropPages(bool keysChanged) const;
 };
 
 // A report-style view of a list: whole rows selected, uniform rows, no editing, no root decoration.

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -418,7 +417,7 @@ void TfrmMain::reprintLast()
 
 void TfrmMain::timerShowTimer()
 {
-    stBarPanels[2]->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    stBarPanels[2]->setText(nowText());
 }
 
 void TfrmMain::btnExitClick() { close(); }
