@@ -41,14 +41,6 @@ QString dateOnly(const QString& stored) { return stored.left(10); }
 
 // ---------------------------------------------------------------- purchases and returns
 
-std::optional<JthGoods> jthGoods(const QSqlDatabase& db, const QString& spid)
-{
-    if (spid.isEmpty()) return std::nullopt;
-    QSqlQuery q = sqlExec(db, "SELECT id, spmc, sj, ps FROM sp WHERE id = :id", {{":id", spid}});
-    if (!q.next()) return std::nullopt;
-    return JthGoods{q.value(0).toString(), textOf(q.value(1)), textOf(q.value(3)), q.value(2).toDouble()};
-}
-
 QStringList supplierNames(const QSqlDatabase& db) { return sqlColumn(db, "SELECT ghsname FROM ghs ORDER BY rowid"); }
 
 namespace {
@@ -180,13 +172,6 @@ int deleteJth(const QSqlDatabase& db, const QVariantList& ids) { return deleteBy
 
 // ---------------------------------------------------------------- stock changes
 
-std::optional<QString> goodsName(const QSqlDatabase& db, const QString& spid)
-{
-    const QVariant v = sqlValue(db, "SELECT spmc FROM sp WHERE id = :id", {{":id", spid}});
-    if (!v.isValid()) return std::nullopt;
-    return textOf(v);
-}
-
 YdOutcome saveYd(const QSqlDatabase& db, const YdRequest& req)
 {
     YdOutcome out;
@@ -237,13 +222,6 @@ ListRow ydRow(const QSqlRecord& r)
 ListSql ydListing() { return {"SELECT id FROM kcyd ORDER BY id", {}}; }
 
 // ---------------------------------------------------------------- stock-taking
-
-std::optional<PdGoods> pdGoods(const QSqlDatabase& db, const QString& code)
-{
-    QSqlQuery q = sqlExec(db, "SELECT spmc, splb, kc FROM sp WHERE id = :id", {{":id", code}});
-    if (!q.next()) return std::nullopt;
-    return PdGoods{textOf(q.value(0)), textOf(q.value(1)), q.value(2).toDouble()};
-}
 
 void refreshStock(const QSqlDatabase& db, QVector<PdRow>& rows)
 {

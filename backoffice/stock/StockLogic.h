@@ -16,15 +16,8 @@ namespace korva::desk {
 
 // ---------------------------------------------------------------- purchases and returns
 
-// What the purchase dialog shows of its goods.
-struct JthGoods {
-    QString spid, spmc, ps;
-    double sj = 0;
-};
-std::optional<JthGoods> jthGoods(const QSqlDatabase& db, const QString& spid);
 // Every supplier name, in table order.
 QStringList supplierNames(const QSqlDatabase& db);
-// Every operator name, in table order.
 
 struct JthRequest {
     QString spid;
@@ -82,8 +75,6 @@ int deleteJth(const QSqlDatabase& db, const QVariantList& ids);
 
 // ---------------------------------------------------------------- stock changes
 
-std::optional<QString> goodsName(const QSqlDatabase& db, const QString& spid);
-
 struct YdRequest {
     QString spid;
     double q = 0;      // taken out of stock (a negative quantity adds)
@@ -114,11 +105,6 @@ struct PdRow {
     double ykc = 0;   // the goods' stock when the row was read (0 for an unknown code)
     double pdkc = 0;  // the count
 };
-struct PdGoods {
-    QString spmc, splb;
-    double kc = 0;
-};
-std::optional<PdGoods> pdGoods(const QSqlDatabase& db, const QString& code);
 // The saved count, in saved order, with each goods' stock as it is now.
 QVector<PdRow> loadPandian(const QSqlDatabase& db);
 // The goods' stock as it is now (0 for a code that no goods has), for every row.

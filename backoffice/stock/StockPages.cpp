@@ -9,6 +9,7 @@
 #include "Prompt.h"
 #include "Rights.h"
 #include "UnitInputStr.h"
+#include "backoffice/goods/GoodsData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -385,9 +386,9 @@ void PdPage::editPdidKeyPress()
     const QString code = editPdid->text().trimmed();
     if (code.isEmpty()) return;
     editPdid->setText(code);
-    std::optional<PdGoods> g;
+    std::optional<GoodsRecord> g;
     try {
-        g = pdGoods(storeDb(), code);
+        g = loadGoods(storeDb(), code);
     } catch (const DbError& e) {
         showDbError(e, this);
         return;

@@ -6,6 +6,7 @@
 #include "Db.h"
 #include "Numbers.h"
 #include "Prompt.h"
+#include "backoffice/goods/GoodsData.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -95,7 +96,7 @@ void TfrmAddYd::editIDExit()
     editID->setText(editID->text().trimmed());
     if (editID->text().isEmpty()) return;
     try {
-        if (const std::optional<QString> name = goodsName(storeDb(), editID->text())) editSpmc->setText(*name);
+        if (const std::optional<GoodsRecord> g = loadGoods(storeDb(), editID->text())) editSpmc->setText(g->spmc);
     } catch (const DbError& e) {
         showDbError(e, this);
     }
@@ -115,7 +116,7 @@ void TfrmAddYd::btnOKClick()
         editID->selectAll();
     };
     try {
-        if (!goodsName(storeDb(), editID->text())) return noGoods();
+        if (!loadGoods(storeDb(), editID->text())) return noGoods();
         const std::optional<double> q = toDouble(editYdsl->text());
         const auto badQuantity = [this] {
             MsgWarn(QStringLiteral("异动数量输入错误！"), this);

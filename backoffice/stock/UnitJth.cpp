@@ -6,6 +6,7 @@
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Rights.h"
+#include "backoffice/goods/GoodsData.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -123,10 +124,11 @@ void TfrmJth::setGoods(const QString& spid)
     lblName->setText(kName);
     lblSj->setText(kSj);
     lblPs->setText(kPs);
-    const std::optional<JthGoods> g = jthGoods(storeDb(), spid);
+    if (spid.isEmpty()) return;
+    const std::optional<GoodsRecord> g = loadGoods(storeDb(), spid);
     if (!g) return;
-    SpID = g->spid;
-    lblID->setText(kID + g->spid);
+    SpID = g->id;
+    lblID->setText(kID + g->id);
     lblName->setText(kName + g->spmc);
     lblSj->setText(kSj + numText(g->sj) + QStringLiteral("元"));
     lblPs->setText(kPs + g->ps);

@@ -141,7 +141,7 @@ public:
         const int n = 1 + pick(3);
         for (int i = 0; i < n; ++i) {
             const QString code = someGoods();
-            const auto g = pdGoods(m_db, code);
+            const auto g = loadGoods(m_db, code);
             if (!g) continue;
             PdRow row{code, g->spmc, g->splb, g->kc, double(pick(20) == 0 ? pick(20) : 50 + pick(500))};
             rows.append(row);
