@@ -240,13 +240,23 @@ TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
 void TfrmSpgl::ShowSpList(const ListSql& sql, bool remember)
 {
     if (sql.isEmpty()) return;
-    if (remember) SpListSql = sql;
+    if (remember) {
+        // A listing of its own comes in table order: no column shows a sort mark.
+        SpListSql = sql;
+        clearSortMarks();
+    }
     try {
         spModel->setListing(sql);
     } catch (const DbError& e) {
         spModel->clear();
         showDbError(e, this);
     }
+}
+
+void TfrmSpgl::clearSortMarks()
+{
+    const QStringList plain = GoodsList::plainCaptions(GoodsColumns::Desk);
+    for (int c = 0; c < kSortableColumns; ++c) spModel->setCaption(c, plain[c]);
 }
 
 int TfrmSpgl::selectedRow() const { return korva::selectedRow(lvwSp); }
@@ -305,11 +315,11 @@ void TfrmSpgl::lvwSpColumnClick(int column)
 {
     if (SpListSql.isEmpty()) return;
     const QStringList plain = GoodsList::plainCaptions(GoodsColumns::Desk);
-    for (int c = 0; c < kSortableColumns; ++c)
-        if (c != column) spModel->setCaption(c, plain[c]);
-    if (column < 0 || column >= kSortableColumns) return;
+    const bool sortable = column >= 0 && column < kSortableColumns;
     // First click descending, the next ascending, and so on.
-    const bool descending = spModel->caption(column) != plain[column] + kSortDown;
+    const bool descending = sortable && spModel->caption(column) != plain[column] + kSortDown;
+    clearSortMarks();
+    if (!sortable) return;
     spModel->setCaption(column, plain[column] + (descending ? kSortDown : kSortUp));
     ListSql sorted = SpListSql;
     sorted.sql += goodsOrderClause(column, descending);

@@ -111,6 +111,7 @@ public Q_SLOTS:
 
 private:
     int selectedGhsRow() const;
+    void clearSortMarks();
 };
 
 } // namespace korva::desk

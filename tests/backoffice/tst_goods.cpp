@@ -299,6 +299,11 @@ void TestGoods::sortMarks()
     w.btnFind->click();
     clickHeader(w.lvwSp, 0);
     QCOMPARE(ids(w), QStringList{"o'k"});
+    QCOMPARE(caption(0), QString("商品编号 ↑"));
+    // A new listing (here a category; also the listing again after a goods was saved) is in table
+    // order, so no mark stays behind.
+    clickRow(w.listLb, 1);
+    QCOMPARE(caption(0), QString("商品编号"));
     QVERIFY(prompts.shown.isEmpty());
 }
 
