@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QVector>
@@ -24,6 +25,27 @@ bool sameFile(const QString& a, const QString& b)
     const QFileInfo fa(a), fb(b);
     if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+// A file that a backup must not replace nor a restore read: the open store, or any file SQLite
+// keeps for the program's store and terminal file (opening one of those outside SQLite, or renaming
+// over it, would cost the program its locks or its log). Decided from the names and inodes alone.
+bool isLiveFile(const QSqlDatabase& store, const QString& file)
+{
+    return isStoreFile(file) || sameFile(file, dbFilePath(store));
+}
+
+// A backup that was cut short (the program ended in the middle of it) leaves its scratch file, and
+// maybe the journal SQLite kept beside it. The next backup into that folder removes them: hidden
+// files named as backups name their scratch files (".<name>.hdb.XXXXXX"), or as this one would.
+void removeCutShortBackups(const QFileInfo& target)
+{
+    static const QRegularExpression backupScratch(QStringLiteral(R"(^\..+\.hdb\.[A-Za-z0-9]{6}(-journal)?$)"));
+    const QRegularExpression ownScratch(QStringLiteral("^%1[A-Za-z0-9]{6}(-journal)?$")
+                                            .arg(QRegularExpression::escape(QLatin1Char('.') + target.fileName() + QLatin1Char('.'))));
+    const QDir folder = target.absoluteDir();
+    for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (backupScratch.match(f).hasMatch() || ownScratch.match(f).hasMatch()) QFile::remove(folder.filePath(f));
 }
 
 struct ScratchRemover {
@@ -58,8 +80,9 @@ BackupResult backupStore(const QSqlDatabase& store, const QString& target)
 {
     QString tmpPath;
     try {
-        if (sameFile(target, dbFilePath(store))) return BackupResult::LiveStore;
+        if (isLiveFile(store, target)) return BackupResult::LiveStore;
         const QFileInfo fi(target);
+        removeCutShortBackups(fi);
         tmpPath = scratchBeside(fi.absoluteFilePath());
         if (tmpPath.isEmpty()) return BackupResult::Failed;
         // A snapshot of one moment, taken while the tills go on selling.
@@ -79,7 +102,7 @@ BackupResult backupStore(const QSqlDatabase& store, const QString& target)
 QString checkBackupFile(const QSqlDatabase& store, const QString& file)
 {
     if (!QFileInfo(file).isFile()) return QStringLiteral("不是文件");
-    if (sameFile(file, dbFilePath(store))) return QStringLiteral("正是当前使用的数据库");
+    if (isLiveFile(store, file)) return QStringLiteral("正是当前使用的数据库的文件");
     // Every table of the store, with every column it has here.
     QVector<QPair<QString, QStringList>> tables;
     {

@@ -14,6 +14,8 @@ namespace korva::desk {
 enum class BackupResult { Done, LiveStore, Failed };
 
 // Copies the open store to `target`, replacing a file of that name only when the copy is whole.
+// The store's own files (by any path) are refused as targets. Scratch files of earlier backups that
+// were cut short in the target's folder are removed first.
 BackupResult backupStore(const QSqlDatabase& store, const QString& target);
 
 enum class RestoreResult { Done, Missing, NotAStore, Failed };
@@ -24,7 +26,8 @@ struct RestoreOutcome {
     QString reason;     // why the file was refused or the restore failed (for the log of a support call)
 };
 
-// Why `file` cannot be restored into `store`, or empty when it can: it must be an SQLite database
+// Why `file` cannot be restored into `store`, or empty when it can: it must not be one of the store's
+// own files (by any path: those are never opened outside SQLite's connection), and must be an SQLite database
 // that passes integrity_check and holds every table of the store with its columns.
 QString checkBackupFile(const QSqlDatabase& store, const QString& file);
 

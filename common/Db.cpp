@@ -11,7 +11,9 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace korva {
@@ -22,6 +24,46 @@ namespace {
 QString g_appDir;
 std::optional<qint64> g_fsTypeForTests;
 QHash<QString, int> g_txDepth;
+
+// The log a named connection writes into, as it was when the connection opened it.
+struct WalWatch {
+    QByteArray path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool tripped = false; // a commit was refused: the connection is opened anew at its next use
+
+    bool stillOurs() const
+    {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+    }
+};
+QHash<QString, std::shared_ptr<WalWatch>> g_walWatch; // by connection name
+QHash<sqlite3*, WalWatch*> g_walByHandle;
+
+// Runs inside every commit of a watched connection; a non-zero answer turns it into a rollback.
+int walCommitHook(void* arg)
+{
+    auto* w = static_cast<WalWatch*>(arg);
+    if (w->stillOurs()) return 0;
+    w->tripped = true;
+    return 1;
+}
+
+void watchWal(const QString& connName, const QSqlDatabase& db);
+
+// The text of a failed statement: the refusal of the log guard when it refused the commit.
+QString failureText(const QSqlDriver* driver, const QSqlError& error)
+{
+    if (driver) {
+        const QVariant v = driver->handle();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
+            const WalWatch* w = g_walByHandle.value(*static_cast<sqlite3* const*>(v.constData()));
+            if (w && w->tripped) return walLostText();
+        }
+    }
+    return error.text();
+}
 
 QString withSlash(QString d)
 {
@@ -71,12 +113,46 @@ QString networkFileSystemName(const QString& path)
     return networkFileSystemOfType(static_cast<qint64>(st.f_type));
 }
 
+QString walLostText()
+{
+    return QStringLiteral("数据库的日志文件（%1-wal）在本程序运行时被删除或替换了，这次的修改没有保存，以免数据丢失。"
+                          "程序已重新打开数据库，请再操作一次。")
+        .arg(QLatin1String(kStoreFile));
+}
+
+bool isStoreFile(const QString& path)
+{
+    const QFileInfo target(path);
+    struct stat want {};
+    const bool exists = ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &want) == 0;
+    struct stat folder {};
+    const bool folderExists = ::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) == 0;
+    const QString store = ConnStr.isEmpty() ? appDir() + kStoreFile : ConnStr;
+    for (const QString& base : {store, confPath()}) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QFileInfo own(base + QLatin1String(suffix));
+            struct stat have {};
+            if (exists && ::stat(QFile::encodeName(own.absoluteFilePath()).constData(), &have) == 0
+                && have.st_dev == want.st_dev && have.st_ino == want.st_ino)
+                return true;
+            if (!exists && folderExists && target.fileName() == own.fileName()) {
+                struct stat ownFolder {};
+                if (::stat(QFile::encodeName(own.absolutePath()).constData(), &ownFolder) == 0
+                    && ownFolder.st_dev == folder.st_dev && ownFolder.st_ino == folder.st_ino)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 QSqlDatabase openDb(const QString& connName, const QString& path)
 {
     if (QSqlDatabase::contains(connName)) {
         QSqlDatabase db = QSqlDatabase::database(connName, false);
+        const auto watch = g_walWatch.value(connName);
         if (db.databaseName().endsWith(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw")
-            && db.isOpen())
+            && db.isOpen() && !(watch && watch->tripped))
             return db;
         closeDb(connName);
     }
@@ -114,8 +190,32 @@ QSqlDatabase openDb(const QString& connName, const QString& path)
         QSqlDatabase::removeDatabase(connName);
         throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(fi.absoluteFilePath(), err));
     }
+    q = QSqlQuery();
+    watchWal(connName, db);
     return db;
 }
+
+namespace {
+
+void watchWal(const QString& connName, const QSqlDatabase& db)
+{
+    sqlite3* h = rawHandle(db);
+    const char* wal = h ? sqlite3_filename_wal(sqlite3_db_filename(h, "main")) : nullptr;
+    if (!wal) return;
+    // The first read above opened the log (or made it), and the connection keeps it open until it
+    // closes. A store that is not in WAL mode has none to watch.
+    auto w = std::make_shared<WalWatch>();
+    w->path = QByteArray(wal);
+    struct stat st {};
+    if (::stat(w->path.constData(), &st) != 0) return;
+    w->dev = st.st_dev;
+    w->ino = st.st_ino;
+    g_walWatch.insert(connName, w);
+    g_walByHandle.insert(h, w.get());
+    sqlite3_commit_hook(h, walCommitHook, w.get());
+}
+
+} // namespace
 
 QSqlDatabase storeDb()
 {
@@ -130,6 +230,15 @@ void closeDb(const QString& connName)
     if (!QSqlDatabase::contains(connName)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connName, false);
+        if (const auto w = g_walWatch.take(connName)) {
+            if (sqlite3* h = rawHandle(db)) {
+                g_walByHandle.remove(h);
+                sqlite3_commit_hook(h, nullptr, nullptr);
+                // A log that is no longer the one at its path holds nothing the store lacks, or
+                // frames older than the store's: never fold it into the file on the way out.
+                if (!w->stillOurs()) sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            }
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(connName);
@@ -145,7 +254,7 @@ QSqlQuery sqlPrepare(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text());
+    if (!q.prepare(sql)) throw DbError(failureText(q.driver(), q.lastError()));
     return q;
 }
 
@@ -157,7 +266,7 @@ void sqlRun(QSqlQuery& q, const Binds& binds)
         else
             q.bindValue(name, value);
     }
-    if (!q.exec()) throw DbError(q.lastError().text());
+    if (!q.exec()) throw DbError(failureText(q.driver(), q.lastError()));
 }
 
 QSqlQuery sqlExec(const QSqlDatabase& db, const QString& sql, const Binds& binds)
@@ -190,7 +299,7 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
     m_outer = depth == 0;
     if (m_outer) {
         QSqlQuery q(m_db);
-        if (!q.exec("BEGIN IMMEDIATE")) throw DbError(q.lastError().text());
+        if (!q.exec("BEGIN IMMEDIATE")) throw DbError(failureText(q.driver(), q.lastError()));
     }
     ++depth;
 }
@@ -211,7 +320,7 @@ void Transaction::commit()
     if (m_done) return;
     if (m_outer) {
         QSqlQuery q(m_db);
-        if (!q.exec("COMMIT")) throw DbError(q.lastError().text());
+        if (!q.exec("COMMIT")) throw DbError(failureText(q.driver(), q.lastError()));
     }
     m_done = true;
     --g_txDepth[m_db.connectionName()];

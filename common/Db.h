@@ -39,11 +39,27 @@ QString confPath();
 
 // Named connections, opened on first use. Opening never creates a file: a missing file throws
 // DbError with a clear message naming the file and its folder.
+//
+// Each named connection watches the write-ahead log it writes into. SQLite's locks are the
+// process's record locks, which any other opener of the file in the process drops on close; the
+// next program that closes the store then takes itself for the last one and deletes the log under
+// this one, whose later writes would land in a deleted file. So before every commit the file at
+// the "-wal" path must still be the one opened with the connection: when it is missing or another
+// one, the commit is rolled back, the statement fails with DbError(walLostText()) and the
+// connection is opened anew at its next use (without folding the lost log into the file).
 QSqlDatabase storeDb();
 QSqlDatabase confDb();
 QSqlDatabase openDb(const QString& connName, const QString& path);
 void closeDb(const QString& connName);
 void closeAllDbs();
+// The message of a write refused because the store's log was deleted or replaced under the program.
+QString walLostText();
+
+// True when `path` names one of the files SQLite keeps for the store or the terminal file
+// ("sydb.hdb", "sydconf.hdb" and their "-wal", "-shm", "-journal") by any path: the same file
+// (device and inode, through links), or that name in their folder when it does not exist yet.
+// No code but SQLite may open, replace or write those files while a program holds the store open.
+bool isStoreFile(const QString& path);
 
 // The network file system that holds the file ("NFS", "SMB/CIFS", ...), or "" for a local one.
 // A store on a network share is refused when it is opened: in WAL mode every program that opens

@@ -1,8 +1,8 @@
 #include "Prompt.h"
+#include "FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace korva {
@@ -46,11 +46,11 @@ public:
     int execDialog(QDialog* dlg) override { return dlg->exec(); }
     QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+        return chooseFile(owner, caption, dir, filter, FileDialogMode::Open);
     }
     QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(owner, caption, dir, filter);
+        return chooseFile(owner, caption, dir, filter, FileDialogMode::Save);
     }
 };
 
@@ -60,6 +60,7 @@ Prompter* g_current = nullptr;
 } // namespace
 
 Prompter& prompter() { return g_current ? *g_current : g_qt; }
+Prompter& qtPrompter() { return g_qt; }
 void setPrompter(Prompter* p) { g_current = p; }
 
 void MsgInfo(const QString& text, QWidget* owner, const QString& caption)

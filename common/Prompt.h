@@ -30,6 +30,8 @@ public:
 
 // The prompter in force; the Qt one unless another was installed.
 Prompter& prompter();
+// The Qt prompter itself, whichever is in force: real boxes and dialogs.
+Prompter& qtPrompter();
 // Installs p (not owned); nullptr restores the Qt prompter.
 void setPrompter(Prompter* p);
 

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void scalePicture();
     void backupWhileSelling();
     void backupRefusals();
+    void backupClearsCutShortCopies();
     void restore_data();
     void restore();
     void restoreGood();
@@ -400,6 +401,32 @@ void TestConfDesk::backupRefusals()
     p.clear();
     QTest::mouseClick(w.btnBk, Qt::LeftButton);
     QVERIFY(p.shown.isEmpty());
+}
+
+// A backup cut short leaves its scratch file (and SQLite's journal of it) behind; the next backup into
+// that folder removes them, and nothing else there.
+void TestConfDesk::backupClearsCutShortCopies()
+{
+    test::Store s;
+    test::ScriptedPrompter p;
+    TfrmConf w;
+    QTemporaryDir out;
+    const QStringList leftOver{".周一.hdb.Ab12Cd", ".周一.hdb.Ab12Cd-journal", ".备份.hdb.x9Y8z7", ".copy.bak.QwErTy"};
+    const QStringList others{".notes.txt", ".表格.xlsx.Ab12Cd", ".周一.hdb.toolong1", "周一.hdb", ".hdb.Ab12Cd"};
+    for (const QString& f : leftOver + others) {
+        QFile file(out.filePath(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    p.files << out.filePath("copy.bak");
+    QTest::mouseClick(w.btnBk, Qt::LeftButton);
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据已经成功备份在：") + out.filePath("copy.bak")});
+    QStringList expected = others;
+    expected << "copy.bak";
+    expected.sort();
+    QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestConfDesk::restore_data()

@@ -98,12 +98,14 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
     const int oldLeft = sqlValue(storeDb(), "SELECT count(*) FROM con WHERE conid LIKE 'H%'").toInt();
     closeAllDbs();
 
-    // Every backup that got its name is whole and sound; one cut short leaves only its scratch file.
+    // Every backup that got its name is whole and sound; one cut short leaves only its scratch file,
+    // which the next backup into the folder removes: at most the last one is left.
     const QDir backups(store.dir() + "/backups");
     const QStringList copies = backups.entryList({"bk-*.hdb"}, QDir::Files);
     int scratch = 0;
     for (const QString& f : backups.entryList({".bk-*"}, QDir::Files | QDir::Hidden))
         if (!f.endsWith("-journal")) ++scratch;
+    QVERIFY2(scratch <= 1, qPrintable(backups.entryList({".bk-*"}, QDir::Files | QDir::Hidden).join('\n')));
     for (const QString& c : copies) {
         QStringList wrong;
         {
@@ -116,7 +118,7 @@ void TestDeskCrash::killedBackOfficeKeepsTheStoreWhole()
     qInfo("back office crash test: %d kills of the back office survived (%d of them while an action was under way) in "
           "%.1f s while two tills sold (the checks after the kills took %.1f s of it); the store then held %d settled orders, %d purchases, %d supplier returns, "
           "%d stock changes, %d stock sets, %d top-ups, %d exchanges, %d of 3000 old orders left after purges; "
-          "%d backups, each whole (%d cut short left only a scratch file); no stock, balance, points or serial "
+          "%d backups, each whole (%d scratch file of one cut short left); no stock, balance, points or serial "
           "number out of step with the records",
           survived, midAction, seconds, checkMsec / 1000.0, f.settled, f.purchases, f.supplierReturns, f.stockChanges, f.stockSets,
           f.topUps, f.exchanges, oldLeft, int(copies.size()), scratch);

@@ -1,0 +1,369 @@
+// The store's locks belong to the process, and any other opener of the store's files in it drops
+// them when it closes its descriptor; the next program to close the store then deletes the log
+// under the back office, whose later writes would be lost. Every file dialog of the back office is
+// shown for real here, lists the store's folder and is closed; another program opens and closes the
+// store; the back office's next writes must reach the store. Files of the store chosen for a backup
+// or a restore are refused before anything opens them; and when the log is lost all the same, the
+// data layer refuses the write instead of reporting it saved.
+#include "FileDialogs.h"
+#include "Schema.h"
+#include "Sysinfo.h"
+#include "TestSupport.h"
+#include "backoffice/UnitConf.h"
+#include "backoffice/goods/UnitSpgl.h"
+#include "backoffice/stock/StockLogic.h"
+#include "Rights.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace korva;
+using namespace korva::desk;
+
+namespace {
+
+const QString kSaved = QStringLiteral("设置保存成功！部分设置需要重新启动收银端才能生效。");
+const QString kBackupError = QStringLiteral("备份数据出现错误！");
+const QString kWater = QStringLiteral("6901234500011");
+
+// Another program opens the store for a moment and closes it: being the last one, it folds the log
+// into the file and deletes it. With SQL, the first column of its first row.
+QString peek(const QString& dir, const QString& sql = {})
+{
+    QProcess p;
+    QStringList args{dir};
+    if (!sql.isEmpty()) args << sql;
+    p.start(QStringLiteral(STORE_PEEK), args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return QStringLiteral("store_peek failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Files of `dir` that this process still holds although they were deleted.
+QStringList deletedDescriptors(const QString& dir)
+{
+    QStringList out;
+    const QString prefix = QFileInfo(dir).canonicalFilePath() + '/';
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fd.filePath());
+        if (target.startsWith(prefix) && target.endsWith(QLatin1String(" (deleted)"))) out << target;
+    }
+    return out;
+}
+
+// A file dialog reads the files it lists the first time the process shows one in that folder, and a
+// shop owner's first dialog of the day is the one that counts: each case runs in a process of its
+// own. True in that process; in the test's own, runs the current case there and checks the outcome.
+bool inOwnProcess()
+{
+    if (qEnvironmentVariableIsSet("KORVA_OWN_PROCESS")) return true;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORVA_OWN_PROCESS", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QString which = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) which += ':' + QString::fromUtf8(QTest::currentDataTag());
+    child.start(QCoreApplication::applicationFilePath(), {which});
+    const bool ended = child.waitForFinished(120000);
+    const QByteArray out = child.readAll();
+    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) qWarning().noquote() << out;
+    [&] { QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, "the case failed in its own process"); }();
+    return false;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The scripted prompter with the real file dialogs: each is shown as the program shows it, waits
+// until it has listed its folder (and found out what it wants to know of each file there), and is
+// cancelled.
+class RealDialogs : public test::ScriptedPrompter {
+public:
+    QString folder;          // the folder the dialogs list
+    int listed = 0;          // dialogs that listed it whole
+    bool ownWidgets = true;  // every dialog was Qt's own, never the desktop's
+    QStringList buttons;     // the texts of the dialogs' buttons
+    QStringList labels;      // and of their labels
+
+    QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        return visit([&] { return qtPrompter().openFileName(owner, caption, dir, filter); });
+    }
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        return visit([&] { return qtPrompter().saveFileName(owner, caption, dir, filter); });
+    }
+
+private:
+    // Catches the dialog as it is shown, before its window thread takes any news of the listing.
+    class ShowWatch : public QObject {
+    public:
+        std::function<void(QFileDialog*)> onShow;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                if (auto* dlg = qobject_cast<QFileDialog*>(o)) onShow(dlg);
+            return false;
+        }
+    };
+
+    template <typename Show>
+    QString visit(Show show)
+    {
+        bool loaded = false;
+        QElapsedTimer shown, since;
+        ShowWatch watch;
+        watch.onShow = [&](QFileDialog* dlg) {
+            shown.start();
+            if (auto* model = dlg->findChild<QFileSystemModel*>())
+                QObject::connect(model, &QFileSystemModel::directoryLoaded, &watch, [&](const QString& path) {
+                    if (QFileInfo(path).canonicalFilePath() == folder) loaded = true;
+                });
+            // The user goes to the store's folder where the dialog opened elsewhere (where the last
+            // dialog was left).
+            if (QFileInfo(dlg->directory().absolutePath()).canonicalFilePath() != folder) dlg->setDirectory(folder);
+        };
+        qApp->installEventFilter(&watch);
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !shown.isValid()) return;
+            if (loaded && !since.isValid()) since.start();
+            // A moment more for the listing to settle; a dialog that never lists gives up.
+            if (!(loaded && since.elapsed() > 200) && shown.elapsed() < 15000) return;
+            if (loaded) ++listed;
+            ownWidgets = ownWidgets && dlg->testOption(QFileDialog::DontUseNativeDialog);
+            for (auto* b : dlg->findChildren<QDialogButtonBox*>())
+                for (auto* button : b->buttons()) buttons << button->text();
+            for (auto* l : dlg->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty()) labels << l->text();
+            dlg->reject();
+        });
+        poll.start();
+        const QString chosen = show();
+        qApp->removeEventFilter(&watch);
+        return chosen;
+    }
+};
+
+// The back office on a fresh demo store in the folder that its dialogs open on: one folder for the
+// whole run, because a dialog opens where the last one was left.
+struct BackOffice {
+    QString folder;
+    RealDialogs p;
+    std::unique_ptr<TfrmConf> confWindow;
+    TfrmConf& conf;
+    explicit BackOffice(const QString& dir) : folder(QFileInfo(dir).canonicalFilePath()), confWindow(makeStore(folder)), conf(*confWindow)
+    {
+        CzyName = kAdminName;
+        p.folder = folder;
+    }
+    ~BackOffice()
+    {
+        confWindow.reset();
+        closeAllDbs();
+        for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(QDir(folder).filePath(f));
+        setQuietFileIcons(true);
+    }
+    static std::unique_ptr<TfrmConf> makeStore(const QString& folder)
+    {
+        setAppDir(folder);
+        createStoreFile(QDir(folder).filePath(kStoreFile), true);
+        createConfFile(QDir(folder).filePath(kConfFile));
+        return std::make_unique<TfrmConf>();
+    }
+    // A settings save through the window: what it told the owner.
+    QStringList saveShopName(const QString& name)
+    {
+        p.clear();
+        conf.editShopName->setText(name);
+        QTest::mouseClick(conf.btnSave, Qt::LeftButton);
+        return p.texts();
+    }
+    JthOutcome::Status purchase(double q)
+    {
+        JthRequest r;
+        r.spid = kWater;
+        r.q = q;
+        r.p = 0.8;
+        r.czy = kAdminName;
+        r.createtime = nowText();
+        return saveJth(storeDb(), r).status;
+    }
+    QString dir() const { return folder; }
+};
+
+} // namespace
+
+class TestStoreLocks : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_shop, m_config;
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Qt keeps the last folder of its file dialogs in the user's settings: this run's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        QDir::setCurrent(m_shop.path());
+    }
+    void dialogsKeepTheLocks_data();
+    void dialogsKeepTheLocks();
+    void lostLogRefusesTheWrite();
+    void storeFilesRefused_data();
+    void storeFilesRefused();
+};
+
+void TestStoreLocks::dialogsKeepTheLocks_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("goods list to Excel") << "export";
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("restore") << "restore";
+}
+
+void TestStoreLocks::dialogsKeepTheLocks()
+{
+    QFETCH(QString, dialog);
+    if (!inOwnProcess()) return;
+    BackOffice b(m_shop.path());
+    QCOMPARE(b.saveShopName(QStringLiteral("对话框之前")), QStringList{kSaved});
+    const QString wal = b.dir() + "/sydb.hdb-wal";
+    const ino_t log = inodeOf(wal);
+    QVERIFY(log != 0);
+
+    b.p.clear();
+    if (dialog == "export") {
+        TfrmSpgl goods;
+        goods.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&goods));
+        // "所有类别": every goods in the list, which is then exported.
+        QTest::mouseClick(goods.listLb->viewport(), Qt::LeftButton, {}, goods.listLb->visualItemRect(goods.listLb->item(0)).center());
+        QTest::mouseClick(goods.btnSpExcel, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(dialog == "backup" ? b.conf.btnBk : b.conf.btnHf, Qt::LeftButton);
+    }
+    QVERIFY2(b.p.texts().isEmpty(), qPrintable(b.p.texts().join('\n'))); // cancelled: nothing else happens
+    QCOMPARE(b.p.listed, 1);
+    QVERIFY(b.p.ownWidgets);
+    // Qt's own texts read Chinese too.
+    QVERIFY2(b.p.buttons.contains(QStringLiteral("取消")), qPrintable(b.p.buttons.join('|')));
+    QVERIFY2(b.p.buttons.contains(dialog == "restore" ? QStringLiteral("打开(&O)") : QStringLiteral("保存(&S)")),
+             qPrintable(b.p.buttons.join('|')));
+    for (const QString& t : b.p.buttons + b.p.labels)
+        for (const char* english : {"Cancel", "Open", "Save", "Look in", "File name", "Files of type"})
+            QVERIFY2(!t.contains(QLatin1String(english)), qPrintable(t));
+
+    // A till starts and quits, or somebody looks into the store.
+    QCOMPARE(peek(b.dir()), QString());
+    QCOMPARE(inodeOf(wal), log); // the log under the back office is still the store's
+
+    QCOMPARE(b.saveShopName(QStringLiteral("对话框之后")), QStringList{kSaved});
+    QCOMPARE(b.purchase(7), JthOutcome::Done);
+    QCOMPARE(peek(b.dir(), "SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'"), QStringLiteral("对话框之后"));
+    QCOMPARE(peek(b.dir(), "SELECT kc FROM sp WHERE id = '" + kWater + "'"), QString("247.0"));
+    QCOMPARE(deletedDescriptors(b.dir()), QStringList());
+}
+
+// A file dialog that reads the files it lists (Qt's standard icon provider does, to tell their
+// type) drops the process's locks. The data layer then notices that the log it writes into is gone,
+// refuses the write with its message and opens the store anew: nothing reported saved is lost.
+void TestStoreLocks::lostLogRefusesTheWrite()
+{
+    if (!inOwnProcess()) return;
+    BackOffice b(m_shop.path());
+    setQuietFileIcons(false);
+    QCOMPARE(b.purchase(5), JthOutcome::Done);
+    QTest::mouseClick(b.conf.btnBk, Qt::LeftButton);
+    QCOMPARE(b.p.listed, 1);
+    QCOMPARE(peek(b.dir()), QString());
+    QVERIFY2(!QFile::exists(b.dir() + "/sydb.hdb-wal"), "the dialog read the store's files and dropped the locks");
+
+    b.p.clear();
+    b.conf.editShopName->setText(QStringLiteral("丢失的修改"));
+    QTest::mouseClick(b.conf.btnSave, Qt::LeftButton);
+    QCOMPARE(b.p.shown.size(), 1);
+    QCOMPARE(b.p.shown[0].text, walLostText());
+    QCOMPARE(b.p.shown[0].caption, QStringLiteral("数据库错误"));
+    QCOMPARE(b.p.shown[0].icon, MsgIcon::Warn);
+    QVERIFY(peek(b.dir(), "SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'") != QStringLiteral("丢失的修改"));
+
+    // The store was opened anew: the same save again reaches it, and so does the next purchase.
+    QCOMPARE(b.saveShopName(QStringLiteral("丢失的修改")), QStringList{kSaved});
+    QCOMPARE(b.purchase(3), JthOutcome::Done);
+    QCOMPARE(peek(b.dir(), "SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'"), QStringLiteral("丢失的修改"));
+    QCOMPARE(peek(b.dir(), "SELECT kc FROM sp WHERE id = '" + kWater + "'"), QString("248.0"));
+    QCOMPARE(deletedDescriptors(b.dir()), QStringList());
+}
+
+void TestStoreLocks::storeFilesRefused_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    for (const char* action : {"backup", "restore"}) {
+        for (const char* file : {"sydb.hdb-wal", "sydb.hdb-shm", "sydconf.hdb", "link to sydb.hdb", "hard link to sydb.hdb",
+                                 "hard link to sydb.hdb-shm"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(action, file))) << action << file;
+    }
+    QTest::newRow("backup to sydb.hdb-journal") << "backup" << "sydb.hdb-journal";
+}
+
+// The store's own files, by whatever path, are never a backup's target nor a restore's source.
+void TestStoreLocks::storeFilesRefused()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    BackOffice b(m_shop.path());
+    QTemporaryDir elsewhere;
+    QString chosen = QDir(b.dir()).filePath(file);
+    if (file.startsWith("link to ")) {
+        chosen = elsewhere.filePath("copy.hdb");
+        QVERIFY(QFile::link(QDir(b.dir()).filePath(file.mid(8)), chosen));
+    } else if (file.startsWith("hard link to ")) {
+        chosen = elsewhere.filePath("copy.hdb");
+        QCOMPARE(::link(QFile::encodeName(QDir(b.dir()).filePath(file.mid(13))).constData(), QFile::encodeName(chosen).constData()), 0);
+    }
+    const QString wal = b.dir() + "/sydb.hdb-wal";
+    const ino_t log = inodeOf(wal);
+
+    test::ScriptedPrompter p; // the file chooser answers with the file
+    p.files << chosen;
+    QTest::mouseClick(action == "backup" ? b.conf.btnBk : b.conf.btnHf, Qt::LeftButton);
+    QCOMPARE(p.texts(), QStringList{kBackupError});
+    QCOMPARE(inodeOf(wal), log);
+    if (file == "sydb.hdb-journal") QVERIFY(!QFile::exists(chosen));
+
+    QCOMPARE(peek(b.dir()), QString());
+    p.clear();
+    b.conf.editShopName->setText(QStringLiteral("之后"));
+    QTest::mouseClick(b.conf.btnSave, Qt::LeftButton);
+    QCOMPARE(p.texts(), QStringList{kSaved});
+    QCOMPARE(peek(b.dir(), "SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'"), QStringLiteral("之后"));
+    QCOMPARE(deletedDescriptors(b.dir()), QStringList());
+    QCOMPARE(sqlValue(storeDb(), "PRAGMA integrity_check").toString(), QString("ok"));
+}
+
+KORVA_DESK_TEST_MAIN(TestStoreLocks)
+#include "tst_storelocks.moc"
