@@ -9,7 +9,10 @@
 #include <QStyleOption>
 #include <QApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTranslator>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
@@ -191,11 +194,26 @@ void setDeskTone(QLabel* label, DeskTone tone)
     label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
 }
 
+// Qt's own texts (file dialogs, the calendar, the entry boxes' menus) in Chinese, whatever the
+// machine's locale: the programs speak Chinese only.
+static void speakChinese()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    static QTranslator qtTexts;
+    if (qtTexts.load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+}
+
 void setAppKind(AppKind kind)
 {
     g_kind = kind;
+    // The name only: a display name would be added to the caption of every window and box.
     QApplication::setApplicationName(kind == AppKind::Till ? QStringLiteral("korvatill") : QStringLiteral("korvadesk"));
-    QApplication::setApplicationDisplayName(appTitle());
+    speakChinese();
     installTillLook(kind == AppKind::Till);
 }
 

@@ -14,7 +14,8 @@ namespace korva {
 
 enum class AppKind { Till, Desk };
 
-// Sets the program kind and the application's title ("Korvana收银端" / "Korvana后台管理"). For the till it
+// Sets the program kind and the application's title ("Korvana收银端" / "Korvana后台管理"), and has Qt's own
+// texts (file dialogs, calendars, entry menus) in Chinese whatever the machine's locale. For the till it
 // also puts the till's look on the whole application (its palette, style and style sheet, below); the back
 // office keeps the standard light look.
 void setAppKind(AppKind kind);

@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -128,6 +129,9 @@ void TestFrame::startUp()
     QCOMPARE(CzyName, QString("Admin"));
 
     QCOMPARE(f->windowTitle(), QStringLiteral("Korvana后台管理"));
+    // Boxes and dialogs show their own caption alone: a display name of the application would be
+    // added to every window's caption by the platform (" — Korvana后台管理").
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
     QVERIFY(f->windowState() & Qt::WindowMaximized);
     QCOMPARE(f->panTop->height(), 57);
     QCOMPARE(f->panLeft->width(), 169);
