@@ -436,7 +436,10 @@ void TfrmSpgl::pageSpChange(int index)
     try {
         granted = CheckPer(kTabRight[index]);
     } catch (const DbError& e) {
+        // The right could not be read: back to tab 0 with the error box alone, no refusal.
+        pageSp->setCurrentIndex(0);
         showDbError(e, this);
+        return;
     }
     if (!granted) {
         pageSp->setCurrentIndex(0); // tab 0 needs no right: this comes back at once

@@ -161,13 +161,7 @@ bool TfrmAEMber::setEditMode(const QString& id)
     lblShow->clear();
     editID->setText(id);
     editID->setEnabled(false);
-    std::optional<MemberRecord> r;
-    try {
-        r = loadMember(storeDb(), id);
-    } catch (const DbError& e) {
-        showDbError(e, parentWidget());
-        return false;
-    }
+    const std::optional<MemberRecord> r = loadMember(storeDb(), id);
     if (!r) return false;
     const MemberData& d = r->data;
     editName->setText(d.name);

@@ -21,7 +21,7 @@ public:
     // Add mode: caption "添加会员".
     void setAddMode();
     // Edit mode for the card: caption "修改会员信息", boxes filled from the member's row.
-    // False when there is no such member (the dialog is then not to be shown).
+    // False when there is no such member (the dialog is then not to be shown); throws DbError.
     bool setEditMode(const QString& id);
     bool isAddMode() const { return m_add; }
 

@@ -72,13 +72,7 @@ TfrmChongzhi::TfrmChongzhi(QWidget* parent) : QDialog(parent)
 bool TfrmChongzhi::open(const QString& id)
 {
     CzMberID = id;
-    std::optional<MemberRecord> r;
-    try {
-        r = loadMember(storeDb(), id);
-    } catch (const DbError& e) {
-        showDbError(e, parentWidget());
-        return false;
-    }
+    const std::optional<MemberRecord> r = loadMember(storeDb(), id);
     if (!r) return false;
     lblID->setText(QStringLiteral("会员编号：") + CzMberID);
     lblName->setText(QStringLiteral("会员姓名：") + r->data.name);

@@ -14,7 +14,7 @@ class TfrmChongzhi : public QDialog {
 public:
     explicit TfrmChongzhi(QWidget* parent = nullptr);
 
-    // Sets the member to top up; false when there is no such member.
+    // Sets the member to top up; false when there is no such member; throws DbError.
     bool open(const QString& id);
 
     QString CzMberID;

@@ -280,8 +280,13 @@ void TfrmMber::btnEditClick()
 {
     if (!checkSelected()) return;
     TfrmAEMber dlg(this);
-    if (!dlg.setEditMode(selectedMember())) {
-        MsgWarn(QStringLiteral("选中会员不存在！"), this);
+    try {
+        if (!dlg.setEditMode(selectedMember())) {
+            MsgWarn(QStringLiteral("选中会员不存在！"), this);
+            return;
+        }
+    } catch (const DbError& e) {
+        showDbError(e, this); // the member may well be there: the error box alone
         return;
     }
     execModal(&dlg);
@@ -323,8 +328,13 @@ void TfrmMber::btnChongzhiClick()
 {
     if (!checkSelected()) return;
     TfrmChongzhi dlg(this);
-    if (!dlg.open(selectedMember())) {
-        MsgWarn(QStringLiteral("选中的会员不存在！"), this);
+    try {
+        if (!dlg.open(selectedMember())) {
+            MsgWarn(QStringLiteral("选中的会员不存在！"), this);
+            return;
+        }
+    } catch (const DbError& e) {
+        showDbError(e, this); // the member may well be there: the error box alone
         return;
     }
     execModal(&dlg);

@@ -3,6 +3,7 @@
 #include "Numbers.h"
 #include "Sysinfo.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -223,6 +224,14 @@ ListSql ydListing() { return {"SELECT id FROM kcyd ORDER BY id", {}}; }
 
 // ---------------------------------------------------------------- stock-taking
 
+QString goodsKey(const QString& id)
+{
+    QString key = id;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
 void refreshStock(const QSqlDatabase& db, QVector<PdRow>& rows)
 {
     QSqlQuery q = sqlPrepare(db, "SELECT kc FROM sp WHERE id = :id");
@@ -294,7 +303,19 @@ PdOutcome updateStock(const QSqlDatabase& db, const QVector<PdRow>& rows, bool d
     QSqlQuery recNew = sqlPrepare(db, "INSERT INTO kctz (spid, yskc, xkc, sl, ly, createtime) "
                                       "VALUES (:id, 0, :kc1, :kc2, :ly, :t)");
     const QString source = QStringLiteral("盘点");
+    // One row per goods, in the order first counted, with the sum of its counts.
+    QVector<PdRow> counted;
+    QHash<QString, int> rowOfKey;
     for (const PdRow& r : rows) {
+        const QString key = goodsKey(r.code);
+        if (const auto it = rowOfKey.constFind(key); it != rowOfKey.constEnd()) {
+            counted[*it].pdkc += r.pdkc;
+            continue;
+        }
+        rowOfKey.insert(key, int(counted.size()));
+        counted.append(r);
+    }
+    for (const PdRow& r : counted) {
         sqlRun(rec, {{":kc1", r.pdkc}, {":kc2", r.pdkc}, {":ly", source}, {":t", now}, {":id", r.code}});
         if (sqlChanged(rec) > 0) {
             sqlRun(upd, {{":kc", r.pdkc}, {":id", r.code}});

@@ -99,6 +99,10 @@ ListSql ydListing();
 
 // ---------------------------------------------------------------- stock-taking
 
+// A goods number as the store's keys compare it (NOCASE): ASCII letters in lower case, every
+// other character as it is. "ab" and "AB" are one goods; "Ä" and "ä" are two.
+QString goodsKey(const QString& id);
+
 // One counted code.
 struct PdRow {
     QString code, spmc, splb;
@@ -118,8 +122,10 @@ struct PdOutcome {
     int updated = 0, created = 0, deleted = 0;
 };
 // Sets the stock of every counted goods to its count, creates goods for unknown codes and, with
-// deleteOthers, deletes every goods that no row counts; all in one transaction. Each stock set is
-// written to kctz with the stock it replaced, so the stock stays derivable from the records.
+// deleteOthers, deletes every goods that no row counts; all in one transaction. Rows whose codes
+// are one goods (letter case aside) count together: the goods gets the sum of their counts, and an
+// unknown one is created from the first of them. Each stock set is written to kctz with the stock
+// it replaced, so the stock stays derivable from the records.
 PdOutcome updateStock(const QSqlDatabase& db, const QVector<PdRow>& rows, bool deleteOthers, const QString& now);
 
 inline const QString kPdNewGoodsPs = QStringLiteral("盘点库存自动增加的商品");

@@ -359,7 +359,8 @@ void PdPage::showRows()
         const PdRow& r = m_rows.at(i);
         rows.append(pdListRow(r));
         keys << r.code;
-        if (!m_rowOfCode.contains(r.code)) m_rowOfCode.insert(r.code, i);
+        const QString key = goodsKey(r.code);
+        if (!m_rowOfCode.contains(key)) m_rowOfCode.insert(key, i);
     }
     pdModel->setRows(std::move(rows), keys);
 }
@@ -394,14 +395,17 @@ void PdPage::editPdidKeyPress()
         return;
     }
     lblPdSpmc->setText(g ? g->spmc : QStringLiteral("库存中无此商品。"));
-    const auto it = m_rowOfCode.constFind(code);
+    // One row per goods: "ab" and "AB" are one goods number. A new row shows the number as the
+    // goods spells it (an unknown code as first scanned).
+    const QString key = goodsKey(code);
+    const auto it = m_rowOfCode.constFind(key);
     if (it != m_rowOfCode.constEnd()) {
         m_rows[*it].pdkc += 1;
         showRow(*it);
     } else {
-        PdRow r{code, g ? g->spmc : QString(), g ? g->splb : QString(), g ? g->kc : 0.0, 1};
+        PdRow r{g ? g->id : code, g ? g->spmc : QString(), g ? g->splb : QString(), g ? g->kc : 0.0, 1};
         m_rows.append(r);
-        m_rowOfCode.insert(code, int(m_rows.size()) - 1);
+        m_rowOfCode.insert(key, int(m_rows.size()) - 1);
         pdModel->appendRow(pdListRow(r), r.code);
     }
     m_unsaved = true;

@@ -100,7 +100,7 @@ private:
 
     TfrmSpgl* m_spgl;
     QVector<PdRow> m_rows;
-    QHash<QString, int> m_rowOfCode; // exact text of the code
+    QHash<QString, int> m_rowOfCode; // goodsKey of the code -> its first row
     bool m_unsaved = false;
 };
 

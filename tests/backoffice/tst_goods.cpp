@@ -320,6 +320,8 @@ void TestGoods::rightsPerTab_data()
     QTest::newRow("stock changes with right 6") << 3 << "00000100000" << true;
     QTest::newRow("suppliers without right 7") << 4 << "11111101111" << false;
     QTest::newRow("suppliers with right 7") << 4 << "00000010000" << true;
+    // No rights: a null text, the operators table not readable when the tab is chosen.
+    QTest::newRow("stock-taking, rights unreadable") << 2 << QString() << false;
 }
 
 void TestGoods::rightsPerTab()
@@ -333,8 +335,15 @@ void TestGoods::rightsPerTab()
     CzyName = "clerk";
     ScriptedPrompter prompts;
     Window win;
+    if (per.isNull()) s.exec("alter table czy rename to czy_away");
     win.w.pageSp->setCurrentIndex(tab);
     QCOMPARE(win.w.pageSp->currentIndex(), granted ? tab : 0);
+    if (per.isNull()) {
+        // The data error alone, not a refusal the operator may not deserve.
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown.first().caption, QString("数据库错误"));
+        return;
+    }
     QCOMPARE(prompts.texts(), granted ? QStringList{} : QStringList{kNoRightText});
     if (tab == 4) QCOMPARE(win.w.ghsModel->rowCount(), granted ? 1 : 0);
 }

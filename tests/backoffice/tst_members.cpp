@@ -497,6 +497,41 @@ private Q_SLOTS:
         QCOMPARE(prompts.dialogTitles.size(), 2);
     }
 
+    // A data error while the member is read for the edit or the top-up: the error box alone, no
+    // claim that the member is gone, and no dialog.
+    void openingDataError_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("edit") << "btnEdit";
+        QTest::newRow("top-up") << "btnChongzhi";
+    }
+    void openingDataError()
+    {
+        QFETCH(QString, button);
+        Store store;
+        addMember(store, "M1", "张三");
+        ScriptedPrompter prompts;
+        TfrmMber w;
+        w.show();
+        w.btnFindClick();
+        select(w, "M1");
+        // The member table cannot be read any more (listed rows stay on screen).
+        store.exec("ALTER TABLE mber RENAME TO mber_away");
+        QTest::mouseClick(w.findChild<QPushButton*>(button), Qt::LeftButton);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown.first().caption, QString("数据库错误"));
+        QVERIFY2(prompts.lastText().contains("mber"), qPrintable(prompts.lastText()));
+        QVERIFY(prompts.dialogTitles.isEmpty());
+
+        // The store readable again: the same button opens its dialog as usual.
+        store.exec("ALTER TABLE mber_away RENAME TO mber");
+        prompts.clear();
+        prompts.dialogs << [](QDialog* d) { d->reject(); };
+        QTest::mouseClick(w.findChild<QPushButton*>(button), Qt::LeftButton);
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(prompts.dialogTitles.size(), 1);
+    }
+
     // A till settles an order by stored value while the dialog is open: an edit that leaves the
     // balance box alone keeps the till's balance; one that changed it is refused with a warning.
     void staleBalance_data()

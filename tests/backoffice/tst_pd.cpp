@@ -86,12 +86,7 @@ private Q_SLOTS:
         page.editPdid->clear();
         QTest::keyClicks(page.editPdid, "ab");
         QTest::keyClick(page.editPdid, Qt::Key_Return);
-        scan(page, "AB");
-        scan(page, "ab");
-        QCOMPARE(page.pdModel->rowCount(), 4);
-        QCOMPARE(rowText(page, 2).at(0), QString("ab"));
-        QCOMPARE(rowText(page, 2).at(4), QString("2"));
-        QCOMPARE(rowText(page, 3).at(0), QString("AB"));
+        QCOMPARE(page.pdModel->rowCount(), 3);
         QVERIFY(p.shown.isEmpty());
     }
 
@@ -217,11 +212,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("goods"); // id:kc after, in id order
 
         QTest::newRow("update only") << false << QList<bool>{} << QStringList{"库存更新完毕！"}
-                                     << "690001:0 690002:2.5 AB1:5 NEW9:3";
+                                     << "690001:0 690002:2.5 AB1:6 NEW9:3";
         QTest::newRow("delete others, yes")
             << true << QList<bool>{true}
             << QStringList{"更新库存时将删除不在此盘点表中的商品共1种，删除后无法恢复。确定要继续吗？", "库存更新完毕！"}
-            << "690001:0 AB1:5 NEW9:3";
+            << "690001:0 AB1:6 NEW9:3";
         QTest::newRow("delete others, no")
             << true << QList<bool>{false}
             << QStringList{"更新库存时将删除不在此盘点表中的商品共1种，删除后无法恢复。确定要继续吗？"}
@@ -247,11 +242,12 @@ private Q_SLOTS:
         p.dialogs << answer("0");
         page.lvwPd->setCurrentIndex(page.pdModel->index(0, 0));
         page.lvwPdDblClick();
-        scan(page, "ab1"); // a row of its own, reaching the goods AB1 like the row "AB1" (the last row counted wins)
+        scan(page, "ab1");
         for (int i = 0; i < 5; ++i) scan(page, "AB1");
         scan(page, "NEW9");
         scan(page, "NEW9");
         scan(page, "NEW9");
+        QCOMPARE(page.pdModel->rowCount(), 3);
         page.chkPdDel->setChecked(deleteOthers);
         p.answers = answers;
         QTest::mouseClick(page.btnPdOK, Qt::LeftButton);
@@ -285,19 +281,54 @@ private Q_SLOTS:
         QCOMPARE(s.value("SELECT kc FROM sp WHERE id = 'NEW9'").toDouble(), 3.0);
     }
 
-    // The codes "ab" and "AB" counted apart reach the one goods, which is never deleted as not counted.
+    // Goods numbers that differ in letter case only are one goods (the store's keys ignore ASCII
+    // case): its scans count on one row, which shows the number as the goods spells it, and an
+    // update gives it the sum of every row that counts it (a list saved with such rows apart).
+    void letterCase_data()
+    {
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("row");  // the row the scans made
+        QTest::addColumn<int>("rows");         // rows in the list afterwards
+        QTest::addColumn<QString>("goods");    // id:kc after the update (zz, and Ab when not scanned, deleted)
+        QTest::newRow("goods Ab") << QStringList{"ab", "AB", "aB", "Ab"} << QStringList{"Ab", "甲", "", "1", "4"} << 3
+                                  << "Ab:4 xy:3";
+        QTest::newRow("no goods, first spelling kept")
+            << QStringList{"Qq", "QQ", "qq"} << QStringList{"Qq", "", "", "0", "3"} << 3 << "Qq:3 xy:3";
+        QTest::newRow("letters beyond ASCII stay apart")
+            << QStringList{"ÄB", "äb"} << QStringList{"ÄB", "", "", "0", "1"} << 4 << "xy:3 ÄB:1 äb:1";
+    }
     void letterCase()
     {
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, row);
+        QFETCH(int, rows);
+        QFETCH(QString, goods);
         Store s;
         ScriptedPrompter p;
         s.exec("INSERT INTO sp (id, spmc, kc) VALUES ('Ab', '甲', 1), ('zz', '乙', 1)");
-        QVector<PdRow> rows{{"ab", "", "", 0, 2}, {"AB", "", "", 0, 5}};
-        QCOMPARE(countUncounted(s.db(), rows), 1);
-        const PdOutcome out = updateStock(s.db(), rows, true, "2024-01-01 00:00:00");
-        QCOMPARE(out.updated, 2);
-        QCOMPARE(out.created, 0);
-        QCOMPARE(out.deleted, 1);
-        QCOMPARE(s.value("SELECT group_concat(id || ':' || kc) FROM sp").toString(), QString("Ab:5.0"));
+        s.exec("INSERT INTO pandian (id, spmc, splb, pdkc) VALUES ('xy', '', '', 1), ('XY', '', '', 1)");
+        PdPage page(nullptr);
+        page.show();
+        page.activate();
+        QCOMPARE(page.pdModel->rowCount(), 2); // the saved rows as they were saved
+        scan(page, "Xy"); // counts on the first of them
+        QCOMPARE(rowText(page, 0), QStringList({"xy", "", "", "0", "2"}));
+        for (const QString& code : scans) scan(page, code);
+        QCOMPARE(rowText(page, 2), row);
+        QCOMPARE(page.pdModel->rowCount(), rows);
+
+        page.chkPdDel->setChecked(true);
+        p.answers = {true};
+        QTest::mouseClick(page.btnPdOK, Qt::LeftButton);
+        QCOMPARE(p.lastText(), QString("库存更新完毕！"));
+        QStringList after;
+        QSqlQuery q = s.exec("SELECT id, kc FROM sp ORDER BY id COLLATE BINARY");
+        while (q.next()) after << q.value(0).toString() + ":" + numText(q.value(1).toDouble());
+        QCOMPARE(after.join(' '), goods);
+        // One stock record per goods, from the stock it had to the sum counted.
+        QCOMPARE(s.value("SELECT count(*) FROM kctz WHERE spid = 'xy'").toInt(), 1);
+        QCOMPARE(s.value("SELECT xkc FROM kctz WHERE spid = 'xy'").toDouble(), 3.0);
+        if (goods.startsWith("Ab:4")) QCOMPARE(s.value("SELECT sl FROM kctz WHERE spid = 'Ab'").toDouble(), 3.0);
     }
 
     void help()
