@@ -1,5 +1,6 @@
 #include "backoffice/stats/UnitTongji.h"
 #include "backoffice/ExcelExport.h"
+#include "DialogKeys.h"
 #include "GoodsList.h"
 #include "Numbers.h"
 #include "Rights.h"
@@ -177,14 +178,16 @@ QWidget* bottomPanel(QWidget* page, const char* captionName, const char* totalNa
 }
 
 // Enter anywhere on the page runs its query, as the page's default button: the date pickers and
-// lists leave Enter to their page.
+// lists leave Enter to their page. A focused button answers Enter itself.
 class DefaultButton : public QObject {
 public:
     DefaultButton(QWidget* page, QPushButton* b) : QObject(page), m_button(b) { page->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (pressFocusedButton(QApplication::focusWidget(), ke)) return true;
+        const int key = ke->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         if (m_button->isEnabled()) m_button->click();
         return true;

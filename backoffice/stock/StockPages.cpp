@@ -5,6 +5,7 @@
 #include "backoffice/stock/UnitJth.h"
 
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Rights.h"
@@ -164,7 +165,8 @@ void JthPage::activate()
 
 void JthPage::keyPressEvent(QKeyEvent* e)
 {
-    // Enter anywhere on the tab that no control used runs the search.
+    // Enter anywhere on the tab that no control used runs the search; a focused button answers it itself.
+    if (pressFocusedButton(QApplication::focusWidget(), e)) return;
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
         btnFindJthClick();
         return;

@@ -3,6 +3,7 @@
 #include "backoffice/stock/StockLogic.h"
 
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Rights.h"
@@ -102,6 +103,7 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
     connect(btnPjJj, &QPushButton::clicked, this, &TfrmJth::btnPjJjClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmJth::btnOKClick);
     connect(btnCC, &QPushButton::clicked, this, &QDialog::reject);
+    new DialogKeys(this); // a focused button answers Enter itself
     FormCreate();
 }
 

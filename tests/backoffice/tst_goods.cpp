@@ -1,5 +1,6 @@
 // The goods window: listings, search, sort, categories, the goods dialog, the advanced search and
 // the quantity price tiers, driven through the real widgets against a real store.
+#include "KeyDriving.h"
 #include "Numbers.h"
 #include "Rights.h"
 #include "Schema.h"
@@ -172,6 +173,7 @@ private Q_SLOTS:
     void advancedSearch_data();
     void advancedSearch();
     void advancedSearchChecks();
+    void advancedSearchCancelByKeys();
     void tiers();
     void exportGoods();
     void readable();
@@ -786,6 +788,25 @@ void TestGoods::advancedSearchChecks()
     win.w.btnFind->click();
     QCOMPARE(prompts.texts(), (QStringList{kNoRightText, kNoRightText}));
     QVERIFY(prompts.dialogs.isEmpty());
+}
+
+// Enter on the cancel button reached with Tab closes the search without searching.
+void TestGoods::advancedSearchCancelByKeys()
+{
+    Store s;
+    smallCatalogue(s);
+    ScriptedPrompter prompts;
+    Window win;
+    prompts.dialogs << [&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmAdvSch*>(d);
+        QVERIFY(korva::test::tabTo(dlg->btnCC));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dlg->isVisible());
+    };
+    win.w.btnAdvFind->click();
+    QCOMPARE(prompts.dialogTitles, QStringList{"高级查询"});
+    QCOMPARE(win.w.spModel->rowCount(), 0);
+    QVERIFY(win.w.SpListSql.isEmpty());
 }
 
 // ---------------------------------------------------------------- tiers

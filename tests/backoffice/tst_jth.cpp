@@ -5,6 +5,7 @@
 #include "backoffice/stock/StockPages.h"
 #include "backoffice/stock/UnitJth.h"
 
+#include "KeyDriving.h"
 #include "Numbers.h"
 #include "Rights.h"
 #include "TestSupport.h"
@@ -246,6 +247,49 @@ private Q_SLOTS:
         QTest::keyClick(dlg.editSl, Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(num(s, "SELECT kc FROM sp"), 3.0);
+    }
+
+    // A button reached with Tab answers Enter itself; Enter in a box presses the default button.
+    void focusedButtonTakesEnter_data()
+    {
+        QTest::addColumn<QString>("button"); // the focused control
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("jjAfter"); // text of the price box
+        QTest::addColumn<double>("kcAfter");
+
+        QTest::newRow("cancel") << "btnCC" << int(QDialog::Rejected) << 0 << "6" << 10.0;
+        QTest::newRow("average price") << "btnPjJj" << int(QDialog::Rejected) << 0 << "5" << 10.0;
+        QTest::newRow("confirm") << "btnOK" << int(QDialog::Accepted) << 1 << "6" << 20.0;
+        QTest::newRow("Enter in a box") << "editPs" << int(QDialog::Accepted) << 1 << "6" << 20.0;
+    }
+    void focusedButtonTakesEnter()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QFETCH(int, records);
+        QFETCH(QString, jjAfter);
+        QFETCH(double, kcAfter);
+
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", 10, 0, 4);
+        TfrmJth dlg;
+        dlg.setGoods("G1");
+        dlg.show();
+        QVERIFY(korva::test::tabTo(dlg.editSl));
+        QTest::keyClicks(dlg.editSl, "10");
+        QVERIFY(korva::test::tabTo(dlg.editJj));
+        QTest::keyClicks(dlg.editJj, "6");
+        QVERIFY(korva::test::tabTo(dlg.findChild<QWidget*>(button)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(p.texts(), QStringList());
+        QCOMPARE(dlg.result(), result);
+        QCOMPARE(dlg.isVisible(), button == "btnPjJj");
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), records);
+        QCOMPARE(dlg.editJj->text(), jjAfter);
+        QCOMPARE(num(s, "SELECT kc FROM sp"), kcAfter);
     }
 
     void goneBeforeOpening()
