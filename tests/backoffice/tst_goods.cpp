@@ -163,6 +163,7 @@ private Q_SLOTS:
     void rightsPerTab_data();
     void rightsPerTab();
     void categories();
+    void goodsDialogTabOrder();
     void goodsDialogChecks_data();
     void goodsDialogChecks();
     void addSeveralInTurn();
@@ -400,6 +401,27 @@ void TestGoods::categories()
 }
 
 // ---------------------------------------------------------------- goods dialog
+
+// Tab goes through the boxes in the order of the form: the sale price right after the category.
+void TestGoods::goodsDialogTabOrder()
+{
+    Store s;
+    ScriptedPrompter prompts;
+    Window win;
+    QStringList order;
+    prompts.dialogs << [&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmAESp*>(d);
+        QVERIFY(korva::test::tabTo(dlg->editID));
+        order = korva::test::tabRound(16);
+        // Enter on the focused cancel button closes the dialog.
+        QVERIFY(korva::test::tabTo(dlg->btnCC));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dlg->isVisible());
+    };
+    win.w.btnAdd->click();
+    QCOMPARE(order, (QStringList{"editName", "editHuohao", "editGuige", "comLb", "editSj", "editJj", "editHyj", "editKc",
+                                 "editSc", "editPs", "chkDz", "chkJf", "chkClose", "btnOK", "btnCC", "editID"}));
+}
 
 void TestGoods::goodsDialogChecks_data()
 {
