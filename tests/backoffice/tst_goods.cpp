@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTest>
@@ -163,6 +164,7 @@ private Q_SLOTS:
     void rightsPerTab_data();
     void rightsPerTab();
     void categories();
+    void categoryByKeys();
     void goodsDialogTabOrder();
     void goodsDialogChecks_data();
     void goodsDialogChecks();
@@ -398,6 +400,34 @@ void TestGoods::categories()
     w.btnDelLb->click();
     QCOMPARE(s.value("select splb from sp where id = 'ABC'").toString(), QString());
     QCOMPARE(s.value("select count(*) from splb").toInt(), 2);
+}
+
+// The category list lists the goods of the entry selected with the arrow keys as with a click;
+// a click lists once.
+void TestGoods::categoryByKeys()
+{
+    Store s;
+    smallCatalogue(s);
+    ScriptedPrompter prompts;
+    Window win;
+    TfrmSpgl& w = win.w;
+    QSignalSpy listings(w.spModel, &QAbstractItemModel::modelReset);
+    clickRow(w.listLb, 1);
+    QCOMPARE(listings.size(), 1);
+    QCOMPARE(ids(w), (QStringList{"a_b", "B12"}));
+
+    korva::test::activate(w.listLb);
+    w.listLb->setFocus();
+    QTest::keyClick(w.listLb, Qt::Key_Down);
+    QCOMPARE(w.listLb->currentRow(), 2);
+    QCOMPARE(ids(w), QStringList{"A100"});
+    QTest::keyClick(w.listLb, Qt::Key_Down);
+    QCOMPARE(ids(w), QStringList{"ABC"});
+    QTest::keyClick(w.listLb, Qt::Key_Home);
+    QCOMPARE(ids(w).size(), 5);
+    QTest::keyClick(w.listLb, Qt::Key_Up); // already at the top: nothing new
+    QCOMPARE(listings.size(), 4);
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 // ---------------------------------------------------------------- goods dialog
