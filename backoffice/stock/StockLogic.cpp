@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace korva::desk {
 
@@ -105,6 +106,7 @@ AverageOutcome averagePrice(const QSqlDatabase& db, const QString& spid, double 
         return out;
     }
     out.price = ((kc + sc) * jj + p * q) / divisor;
+    if (!std::isfinite(out.price)) out.status = AverageOutcome::TooLarge;
     return out;
 }
 

@@ -177,6 +177,11 @@ private Q_SLOTS:
                                     << "该商品已不存在，无法计算平均进价！" << "6";
         QTest::newRow("quantity no number") << 10.0 << 0.0 << "" << "6" << false << "请正确输入数量！" << "6";
         QTest::newRow("price no number") << 10.0 << 0.0 << "1" << "6元" << false << "请正确输入进价！" << "6元";
+        // Numbers beyond a double give no average: the box keeps the typed price.
+        QTest::newRow("huge price") << 10.0 << 0.0 << "10" << "1e308" << false << "数值过大，无法计算平均进价！"
+                                    << "1e308";
+        QTest::newRow("huge stock and quantity") << 1e308 << 0.0 << "1e308" << "6" << false
+                                                 << "数值过大，无法计算平均进价！" << "6";
     }
     void average()
     {
