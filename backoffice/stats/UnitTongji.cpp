@@ -1,5 +1,6 @@
 #include "backoffice/stats/UnitTongji.h"
 #include "backoffice/ExcelExport.h"
+#include "DateBox.h"
 #include "DialogKeys.h"
 #include "GoodsList.h"
 #include "Numbers.h"
@@ -66,6 +67,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name)
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
+    takeTypedDates(d);
     return d;
 }
 
@@ -307,6 +309,7 @@ QWidget* TfrmTongji::buildMonTab()
         d->setObjectName(name);
         d->setDisplayFormat(QStringLiteral("yyyy-MM"));
         d->setCalendarPopup(false);
+        takeTypedDates(d);
         return d;
     };
     row->addWidget(label(QStringLiteral("月份："), page, "Label5"));
@@ -435,6 +438,7 @@ QWidget* TfrmTongji::buildPurgeTab()
         d->setObjectName(name);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         d->setCalendarPopup(true);
+        takeTypedDates(d);
         return d;
     };
     g->addWidget(label(QStringLiteral("从"), GroupBox1, "Label17"));

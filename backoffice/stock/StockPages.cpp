@@ -4,6 +4,7 @@
 #include "backoffice/stock/UnitAddYd.h"
 #include "backoffice/stock/UnitJth.h"
 
+#include "DateBox.h"
 #include "Db.h"
 #include "DialogKeys.h"
 #include "Numbers.h"
@@ -98,6 +99,7 @@ JthPage::JthPage(TfrmSpgl* spgl, QWidget* parent) : QWidget(parent), m_spgl(spgl
     for (QDateEdit* d : {dtStart, dtEnd}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        takeTypedDates(d);
     }
     dtEnd->setDate(QDate::currentDate());
     dtStart->setDate(QDate::currentDate().addMonths(-12));

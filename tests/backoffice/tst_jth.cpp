@@ -408,6 +408,39 @@ private Q_SLOTS:
         QCOMPARE(column(page.jthModel, 3), found);
     }
 
+    // Dates typed over the pickers are the search's bounds; a focused button of the tab answers Enter
+    // itself, Enter elsewhere runs the search.
+    void searchByKeys()
+    {
+        Store s;
+        ScriptedPrompter p;
+        record(s, "2024-02-29 23:59:59", true, "Admin", "", "前一日");
+        record(s, "2024-03-01 00:00:00", true, "Admin", "", "首日");
+        record(s, "2024-03-10 23:59:59", true, "Admin", "", "末日");
+        record(s, "2024-03-11 00:00:00", true, "Admin", "", "次日");
+
+        JthPage page(nullptr);
+        page.show();
+        page.activate();
+        page.dtStart->setDate(QDate(2031, 7, 17));
+        page.dtEnd->setDate(QDate(2032, 8, 18));
+        korva::test::typeOver(page.dtStart, "2024-03-01");
+        korva::test::typeOver(page.dtEnd, "2024-3-10");
+        QCOMPARE(page.dtStart->date(), QDate(2024, 3, 1));
+        QCOMPARE(page.dtEnd->date(), QDate(2024, 3, 10));
+        QTest::keyClick(page.dtEnd, Qt::Key_Return);
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+
+        // Enter on the focused delete button asks about the selected record, and searches nothing.
+        page.lvwJth->setCurrentIndex(page.jthModel->index(0, 0));
+        s.exec("DELETE FROM jthjl WHERE spmc = '首日'");
+        QVERIFY(korva::test::tabTo(page.btnDelSelJth));
+        p.answers = {false};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(p.texts(), QStringList{"您确实要删除选中记录吗？"});
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+    }
+
     void listCells()
     {
         Store s;
