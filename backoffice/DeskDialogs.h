@@ -13,7 +13,7 @@ namespace korva::desk {
 enum class EnterOk { Default, None };
 
 // The confirm/cancel row at the foot of a dialog: makes the buttons "btnOK" and "btnCC" with the given captions
-// (the cancel button never takes Enter) and returns the right-aligned row that holds them.
+// (Enter in a box never presses the cancel button) and returns the right-aligned row that holds them.
 QHBoxLayout* okCancelRow(QDialog* dlg, QPushButton*& btnOK, QPushButton*& btnCC, const QString& okText,
                          const QString& ccText, EnterOk enter);
 

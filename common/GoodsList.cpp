@@ -2,7 +2,9 @@
 #include "Numbers.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTreeView>
 
 #include <cmath>
@@ -109,6 +111,15 @@ ListSql goodsTillSearchListing(const QString& t)
 QStringList goodsCategories(const QSqlDatabase& db)
 {
     return sqlColumn(db, QStringLiteral("select lbmc from splb order by rowid"));
+}
+
+void onCategoryChosen(QListWidget* list, QObject* context, const std::function<void()>& chosen)
+{
+    QObject::connect(list, &QListWidget::itemClicked, context, chosen);
+    // A selection made with the mouse is taken by the click that ends it.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, context, [chosen] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) chosen();
+    });
 }
 
 QString wholeText(double v)

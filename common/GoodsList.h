@@ -5,7 +5,9 @@
 #include "ListModel.h"
 
 #include <QStringList>
+#include <functional>
 
+class QListWidget;
 class QTreeView;
 
 namespace korva {
@@ -42,6 +44,10 @@ ListSql goodsTillSearchListing(const QString& t);
 
 // Category names in stored order.
 QStringList goodsCategories(const QSqlDatabase& db);
+
+// A category list runs `chosen` for the entry the user picks: by a click (also on the entry already
+// selected) or by moving the selection with the keys. `chosen` lives as long as `context`.
+void onCategoryChosen(QListWidget* list, QObject* context, const std::function<void()>& chosen);
 
 // A stock or sold count as a whole number (a half to the even neighbour): 2.5 -> "2", 3.5 -> "4".
 QString wholeText(double v);

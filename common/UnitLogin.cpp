@@ -1,5 +1,6 @@
 #include "UnitLogin.h"
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Guard.h"
 #include "Password.h"
 #include "Prompt.h"
@@ -116,6 +117,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent)
 
     connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmLogin::btnCCClick);
+    new DialogKeys(this); // a focused button answers Enter itself
 
     FormCreate();
 }

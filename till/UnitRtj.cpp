@@ -1,6 +1,7 @@
 #include "UnitRtj.h"
 #include "DailyReport.h"
 #include "DialogKeys.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Rights.h"
 #include "Numbers.h"
@@ -64,6 +65,7 @@ TfrmRtj::TfrmRtj(QWidget* parent) : QDialog(parent)
     dtDay->setObjectName("dtDay");
     dtDay->setCalendarPopup(true);
     dtDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    takeTypedDates(dtDay);
     Label2 = makeTillLabel(QStringLiteral("操作员(F3)："), this, "Label2");
     comCzy = new QComboBox(this);
     comCzy->setObjectName("comCzy");

@@ -64,7 +64,7 @@ TfrmSpll::TfrmSpll(QWidget* parent) : QDialog(parent)
     resize(1000, 560);
     setFixedSize(size());
 
-    connect(listLb, &QListWidget::itemClicked, this, [this] { listLbClick(); });
+    onCategoryChosen(listLb, this, [this] { listLbClick(); });
     connect(editSp, &QLineEdit::textChanged, this, [this] { editSpChange(); });
     connect(lvwTb, &QTreeView::doubleClicked, this, [this] { lvwTbDblClick(); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmSpll::btnCloseClick);

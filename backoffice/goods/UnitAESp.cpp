@@ -108,7 +108,7 @@ TfrmAESp::TfrmAESp(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spgl(sp
     root->addLayout(checks);
     root->addLayout(buttons);
     {
-        const QList<QWidget*> order{editID, editName, editHuohao, editGuige, comLb, editJj, editHyj, editSj, editKc, editSc, editPs,
+        const QList<QWidget*> order{editID, editName, editHuohao, editGuige, comLb, editSj, editJj, editHyj, editKc, editSc, editPs,
                  chkDz, chkJf, chkClose, btnOK, btnCC};
         for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     }

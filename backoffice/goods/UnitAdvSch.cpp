@@ -2,6 +2,7 @@
 #include "backoffice/goods/GoodsData.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "GoodsList.h"
+#include "DialogKeys.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Style.h"
@@ -89,6 +90,7 @@ TfrmAdvSch::TfrmAdvSch(TfrmSpgl* spgl, QWidget* parent) : QDialog(parent), m_spg
     connect(chkKc, &QCheckBox::clicked, this, &TfrmAdvSch::chkKcClick);
     connect(btnFind, &QPushButton::clicked, this, &TfrmAdvSch::btnFindClick);
     connect(btnCC, &QPushButton::clicked, this, &QDialog::reject);
+    new DialogKeys(this); // a focused button answers Enter itself
 
     try {
         comLb->addItems(goodsCategories(storeDb()));

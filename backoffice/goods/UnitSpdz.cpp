@@ -1,5 +1,6 @@
 #include "backoffice/goods/UnitSpdz.h"
 #include "backoffice/goods/GoodsData.h"
+#include "DialogKeys.h"
 #include "ListModel.h"
 #include "Numbers.h"
 #include "Prompt.h"
@@ -66,6 +67,7 @@ TfrmSpdz::TfrmSpdz(const QString& spid, const QString& spmc, QWidget* parent)
     connect(btnAdd, &QPushButton::clicked, this, &TfrmSpdz::btnAddClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmSpdz::btnDelClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSpdz::btnCloseClick);
+    new DialogKeys(this); // a focused button answers Enter itself
     FormShow();
 }
 

@@ -207,7 +207,7 @@ TfrmSpgl::TfrmSpgl(QWidget* parent) : QWidget(parent)
     root->addWidget(pageSp);
 
     connect(pageSp, &QTabWidget::currentChanged, this, &TfrmSpgl::pageSpChange);
-    connect(listLb, &QListWidget::itemClicked, this, &TfrmSpgl::listLbClick);
+    onCategoryChosen(listLb, this, [this] { listLbClick(); });
     connect(btnAddLb, &QPushButton::clicked, this, &TfrmSpgl::btnAddLbClick);
     connect(btnDelLb, &QPushButton::clicked, this, &TfrmSpgl::btnDelLbClick);
     connect(btnFind, &QPushButton::clicked, this, &TfrmSpgl::btnFindClick);

@@ -3,6 +3,7 @@
 #include "backoffice/members/Members.h"
 #include "backoffice/members/UnitMber.h"
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Rights.h"
@@ -79,6 +80,7 @@ TfrmJfdh::TfrmJfdh(QWidget* parent) : QDialog(parent)
     connect(btnFind, &QPushButton::clicked, this, &TfrmJfdh::btnFindClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmJfdh::btnOKClick);
     connect(btnCC, &QPushButton::clicked, this, &QDialog::reject);
+    new DialogKeys(this); // a focused button answers Enter itself
     showMember();
     editMber->setFocus();
     adjustSize();

@@ -1,5 +1,7 @@
 #include "backoffice/stats/UnitTongji.h"
 #include "backoffice/ExcelExport.h"
+#include "DateBox.h"
+#include "DialogKeys.h"
 #include "GoodsList.h"
 #include "Numbers.h"
 #include "Rights.h"
@@ -65,6 +67,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name)
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
+    takeTypedDates(d);
     return d;
 }
 
@@ -177,14 +180,16 @@ QWidget* bottomPanel(QWidget* page, const char* captionName, const char* totalNa
 }
 
 // Enter anywhere on the page runs its query, as the page's default button: the date pickers and
-// lists leave Enter to their page.
+// lists leave Enter to their page. A focused button answers Enter itself.
 class DefaultButton : public QObject {
 public:
     DefaultButton(QWidget* page, QPushButton* b) : QObject(page), m_button(b) { page->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (pressFocusedButton(QApplication::focusWidget(), ke)) return true;
+        const int key = ke->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         if (m_button->isEnabled()) m_button->click();
         return true;
@@ -304,6 +309,7 @@ QWidget* TfrmTongji::buildMonTab()
         d->setObjectName(name);
         d->setDisplayFormat(QStringLiteral("yyyy-MM"));
         d->setCalendarPopup(false);
+        takeTypedDates(d);
         return d;
     };
     row->addWidget(label(QStringLiteral("月份："), page, "Label5"));
@@ -432,6 +438,7 @@ QWidget* TfrmTongji::buildPurgeTab()
         d->setObjectName(name);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         d->setCalendarPopup(true);
+        takeTypedDates(d);
         return d;
     };
     g->addWidget(label(QStringLiteral("从"), GroupBox1, "Label17"));

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace korva::desk {
 
@@ -106,6 +107,7 @@ AverageOutcome averagePrice(const QSqlDatabase& db, const QString& spid, double 
         return out;
     }
     out.price = ((kc + sc) * jj + p * q) / divisor;
+    if (!std::isfinite(out.price)) out.status = AverageOutcome::TooLarge;
     return out;
 }
 

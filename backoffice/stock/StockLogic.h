@@ -47,6 +47,7 @@ struct AverageOutcome {
         Done,
         NoGoods,   // the goods is gone
         NoDivisor, // kc + sc + q is 0
+        TooLarge,  // the numbers overflow: no finite average
     } status = Done;
     double price = 0;
 };

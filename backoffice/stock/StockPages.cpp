@@ -4,7 +4,9 @@
 #include "backoffice/stock/UnitAddYd.h"
 #include "backoffice/stock/UnitJth.h"
 
+#include "DateBox.h"
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Rights.h"
@@ -97,6 +99,7 @@ JthPage::JthPage(TfrmSpgl* spgl, QWidget* parent) : QWidget(parent), m_spgl(spgl
     for (QDateEdit* d : {dtStart, dtEnd}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        takeTypedDates(d);
     }
     dtEnd->setDate(QDate::currentDate());
     dtStart->setDate(QDate::currentDate().addMonths(-12));
@@ -164,7 +167,8 @@ void JthPage::activate()
 
 void JthPage::keyPressEvent(QKeyEvent* e)
 {
-    // Enter anywhere on the tab that no control used runs the search.
+    // Enter anywhere on the tab that no control used runs the search; a focused button answers it itself.
+    if (pressFocusedButton(QApplication::focusWidget(), e)) return;
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
         btnFindJthClick();
         return;

@@ -2,6 +2,7 @@
 #include "backoffice/DeskDialogs.h"
 #include "backoffice/stock/StockLogic.h"
 
+#include "DateBox.h"
 #include "DialogKeys.h"
 #include "Db.h"
 #include "Numbers.h"
@@ -49,6 +50,7 @@ TfrmAddYd::TfrmAddYd(QWidget* parent) : QDialog(parent)
     dtYd->setObjectName("dtYd");
     dtYd->setCalendarPopup(true);
     dtYd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    takeTypedDates(dtYd);
     form->addRow(QStringLiteral("日    期："), dtYd);
     memPs = new QPlainTextEdit(this);
     memPs->setObjectName("memPs");

@@ -3,6 +3,7 @@
 #include "backoffice/stock/StockLogic.h"
 
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Numbers.h"
 #include "Prompt.h"
 #include "Rights.h"
@@ -102,6 +103,7 @@ TfrmJth::TfrmJth(QWidget* parent) : QDialog(parent)
     connect(btnPjJj, &QPushButton::clicked, this, &TfrmJth::btnPjJjClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmJth::btnOKClick);
     connect(btnCC, &QPushButton::clicked, this, &QDialog::reject);
+    new DialogKeys(this); // a focused button answers Enter itself
     FormCreate();
 }
 
@@ -172,6 +174,8 @@ void TfrmJth::btnPjJjClick()
         return refuse(editJj, QStringLiteral("该商品已不存在，无法计算平均进价！"));
     if (out.status == AverageOutcome::NoDivisor)
         return refuse(editJj, QStringLiteral("库存量、售出量与数量之和为0，无法计算平均进价！"));
+    if (out.status == AverageOutcome::TooLarge)
+        return refuse(editJj, QStringLiteral("数值过大，无法计算平均进价！"));
     editJj->setText(numText(out.price));
     btnPjJj->setEnabled(false);
     editJj->setFocus();

@@ -3,6 +3,7 @@
 #include "backoffice/stock/StockLogic.h"
 
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Prompt.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ TfrmKctx::TfrmKctx(QWidget* parent) : QDialog(parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExcel, &QPushButton::clicked, this, &TfrmKctx::btnExcelClick);
+    new DialogKeys(this); // a focused button answers Enter itself
 }
 
 bool TfrmKctx::ShowKctc()

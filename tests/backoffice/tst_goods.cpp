@@ -1,5 +1,6 @@
 // The goods window: listings, search, sort, categories, the goods dialog, the advanced search and
 // the quantity price tiers, driven through the real widgets against a real store.
+#include "KeyDriving.h"
 #include "Numbers.h"
 #include "Rights.h"
 #include "Schema.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTest>
@@ -162,6 +164,8 @@ private Q_SLOTS:
     void rightsPerTab_data();
     void rightsPerTab();
     void categories();
+    void categoryByKeys();
+    void goodsDialogTabOrder();
     void goodsDialogChecks_data();
     void goodsDialogChecks();
     void addSeveralInTurn();
@@ -172,6 +176,7 @@ private Q_SLOTS:
     void advancedSearch_data();
     void advancedSearch();
     void advancedSearchChecks();
+    void advancedSearchCancelByKeys();
     void tiers();
     void exportGoods();
     void readable();
@@ -406,7 +411,56 @@ void TestGoods::categories()
     QCOMPARE(s.value("select count(*) from splb").toInt(), 2);
 }
 
+// The category list lists the goods of the entry selected with the arrow keys as with a click;
+// a click lists once.
+void TestGoods::categoryByKeys()
+{
+    Store s;
+    smallCatalogue(s);
+    ScriptedPrompter prompts;
+    Window win;
+    TfrmSpgl& w = win.w;
+    QSignalSpy listings(w.spModel, &QAbstractItemModel::modelReset);
+    clickRow(w.listLb, 1);
+    QCOMPARE(listings.size(), 1);
+    QCOMPARE(ids(w), (QStringList{"a_b", "B12"}));
+
+    korva::test::activate(w.listLb);
+    w.listLb->setFocus();
+    QTest::keyClick(w.listLb, Qt::Key_Down);
+    QCOMPARE(w.listLb->currentRow(), 2);
+    QCOMPARE(ids(w), QStringList{"A100"});
+    QTest::keyClick(w.listLb, Qt::Key_Down);
+    QCOMPARE(ids(w), QStringList{"ABC"});
+    QTest::keyClick(w.listLb, Qt::Key_Home);
+    QCOMPARE(ids(w).size(), 5);
+    QTest::keyClick(w.listLb, Qt::Key_Up); // already at the top: nothing new
+    QCOMPARE(listings.size(), 4);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
 // ---------------------------------------------------------------- goods dialog
+
+// Tab goes through the boxes in the order of the form: the sale price right after the category.
+void TestGoods::goodsDialogTabOrder()
+{
+    Store s;
+    ScriptedPrompter prompts;
+    Window win;
+    QStringList order;
+    prompts.dialogs << [&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmAESp*>(d);
+        QVERIFY(korva::test::tabTo(dlg->editID));
+        order = korva::test::tabRound(16);
+        // Enter on the focused cancel button closes the dialog.
+        QVERIFY(korva::test::tabTo(dlg->btnCC));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dlg->isVisible());
+    };
+    win.w.btnAdd->click();
+    QCOMPARE(order, (QStringList{"editName", "editHuohao", "editGuige", "comLb", "editSj", "editJj", "editHyj", "editKc",
+                                 "editSc", "editPs", "chkDz", "chkJf", "chkClose", "btnOK", "btnCC", "editID"}));
+}
 
 void TestGoods::goodsDialogChecks_data()
 {
@@ -795,6 +849,25 @@ void TestGoods::advancedSearchChecks()
     win.w.btnFind->click();
     QCOMPARE(prompts.texts(), (QStringList{kNoRightText, kNoRightText}));
     QVERIFY(prompts.dialogs.isEmpty());
+}
+
+// Enter on the cancel button reached with Tab closes the search without searching.
+void TestGoods::advancedSearchCancelByKeys()
+{
+    Store s;
+    smallCatalogue(s);
+    ScriptedPrompter prompts;
+    Window win;
+    prompts.dialogs << [&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmAdvSch*>(d);
+        QVERIFY(korva::test::tabTo(dlg->btnCC));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dlg->isVisible());
+    };
+    win.w.btnAdvFind->click();
+    QCOMPARE(prompts.dialogTitles, QStringList{"高级查询"});
+    QCOMPARE(win.w.spModel->rowCount(), 0);
+    QVERIFY(win.w.SpListSql.isEmpty());
 }
 
 // ---------------------------------------------------------------- tiers

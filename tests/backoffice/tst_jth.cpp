@@ -5,6 +5,7 @@
 #include "backoffice/stock/StockPages.h"
 #include "backoffice/stock/UnitJth.h"
 
+#include "KeyDriving.h"
 #include "Numbers.h"
 #include "Rights.h"
 #include "TestSupport.h"
@@ -176,6 +177,11 @@ private Q_SLOTS:
                                     << "该商品已不存在，无法计算平均进价！" << "6";
         QTest::newRow("quantity no number") << 10.0 << 0.0 << "" << "6" << false << "请正确输入数量！" << "6";
         QTest::newRow("price no number") << 10.0 << 0.0 << "1" << "6元" << false << "请正确输入进价！" << "6元";
+        // Numbers beyond a double give no average: the box keeps the typed price.
+        QTest::newRow("huge price") << 10.0 << 0.0 << "10" << "1e308" << false << "数值过大，无法计算平均进价！"
+                                    << "1e308";
+        QTest::newRow("huge stock and quantity") << 1e308 << 0.0 << "1e308" << "6" << false
+                                                 << "数值过大，无法计算平均进价！" << "6";
     }
     void average()
     {
@@ -246,6 +252,49 @@ private Q_SLOTS:
         QTest::keyClick(dlg.editSl, Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(num(s, "SELECT kc FROM sp"), 3.0);
+    }
+
+    // A button reached with Tab answers Enter itself; Enter in a box presses the default button.
+    void focusedButtonTakesEnter_data()
+    {
+        QTest::addColumn<QString>("button"); // the focused control
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("jjAfter"); // text of the price box
+        QTest::addColumn<double>("kcAfter");
+
+        QTest::newRow("cancel") << "btnCC" << int(QDialog::Rejected) << 0 << "6" << 10.0;
+        QTest::newRow("average price") << "btnPjJj" << int(QDialog::Rejected) << 0 << "5" << 10.0;
+        QTest::newRow("confirm") << "btnOK" << int(QDialog::Accepted) << 1 << "6" << 20.0;
+        QTest::newRow("Enter in a box") << "editPs" << int(QDialog::Accepted) << 1 << "6" << 20.0;
+    }
+    void focusedButtonTakesEnter()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QFETCH(int, records);
+        QFETCH(QString, jjAfter);
+        QFETCH(double, kcAfter);
+
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", 10, 0, 4);
+        TfrmJth dlg;
+        dlg.setGoods("G1");
+        dlg.show();
+        QVERIFY(korva::test::tabTo(dlg.editSl));
+        QTest::keyClicks(dlg.editSl, "10");
+        QVERIFY(korva::test::tabTo(dlg.editJj));
+        QTest::keyClicks(dlg.editJj, "6");
+        QVERIFY(korva::test::tabTo(dlg.findChild<QWidget*>(button)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(p.texts(), QStringList());
+        QCOMPARE(dlg.result(), result);
+        QCOMPARE(dlg.isVisible(), button == "btnPjJj");
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), records);
+        QCOMPARE(dlg.editJj->text(), jjAfter);
+        QCOMPARE(num(s, "SELECT kc FROM sp"), kcAfter);
     }
 
     void goneBeforeOpening()
@@ -357,6 +406,39 @@ private Q_SLOTS:
         QTest::keyClick(page.editSp2, Qt::Key_Return);
         QCOMPARE(p.shown.size(), 0);
         QCOMPARE(column(page.jthModel, 3), found);
+    }
+
+    // Dates typed over the pickers are the search's bounds; a focused button of the tab answers Enter
+    // itself, Enter elsewhere runs the search.
+    void searchByKeys()
+    {
+        Store s;
+        ScriptedPrompter p;
+        record(s, "2024-02-29 23:59:59", true, "Admin", "", "前一日");
+        record(s, "2024-03-01 00:00:00", true, "Admin", "", "首日");
+        record(s, "2024-03-10 23:59:59", true, "Admin", "", "末日");
+        record(s, "2024-03-11 00:00:00", true, "Admin", "", "次日");
+
+        JthPage page(nullptr);
+        page.show();
+        page.activate();
+        page.dtStart->setDate(QDate(2031, 7, 17));
+        page.dtEnd->setDate(QDate(2032, 8, 18));
+        korva::test::typeOver(page.dtStart, "2024-03-01");
+        korva::test::typeOver(page.dtEnd, "2024-3-10");
+        QCOMPARE(page.dtStart->date(), QDate(2024, 3, 1));
+        QCOMPARE(page.dtEnd->date(), QDate(2024, 3, 10));
+        QTest::keyClick(page.dtEnd, Qt::Key_Return);
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+
+        // Enter on the focused delete button asks about the selected record, and searches nothing.
+        page.lvwJth->setCurrentIndex(page.jthModel->index(0, 0));
+        s.exec("DELETE FROM jthjl WHERE spmc = '首日'");
+        QVERIFY(korva::test::tabTo(page.btnDelSelJth));
+        p.answers = {false};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(p.texts(), QStringList{"您确实要删除选中记录吗？"});
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
     }
 
     void listCells()

@@ -8,6 +8,7 @@
 #include "backoffice/stock/UnitKctx.h"
 
 #include "../till/StoreInvariants.h"
+#include "KeyDriving.h"
 #include "Numbers.h"
 #include "Readability.h"
 #include "Rights.h"
@@ -235,6 +236,26 @@ private Q_SLOTS:
         QCOMPARE(ids, listed);
         if (listed.contains("A"))
             QCOMPARE(w.tbModel->rowAt(0).cells, QStringList({"A", "甲", "类", "9.5", "1", "2024-02-03"}));
+        QVERIFY(p.shown.isEmpty());
+    }
+
+    // Enter on the focused export button exports; it does not close the list as "确定(&O)" does.
+    void lowStockEnterOnExport()
+    {
+        Store s;
+        ScriptedPrompter p;
+        s.exec("INSERT INTO sp (id, spmc, kc) VALUES ('G1', '可乐', 1)");
+        SetSysinfo("txsl", "5");
+        TfrmKctx w;
+        QVERIFY(w.ShowKctc());
+        w.show();
+        QVERIFY(korva::test::tabTo(w.btnExcel));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the file chooser is cancelled
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(korva::test::tabTo(w.BitBtn1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(p.shown.isEmpty());
     }
 

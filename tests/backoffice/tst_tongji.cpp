@@ -1,6 +1,7 @@
 // The statistics window on a fixed store of known orders: every tab's rows, totals, bars, pie
 // slices and titles; the refusals; purges that never split an order; the single-order delete;
 // a purge of a large range while a till sells.
+#include "KeyDriving.h"
 #include "Readability.h"
 #include "StoreInvariants.h"
 #include "TestSupport.h"
@@ -179,6 +180,9 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void enterRunsTheQuery();
+    void datesTyped_data();
+    void datesTyped();
+    void enterOnFocusedButton();
     void seriesReplaced();
     void emptyExport();
     void exports_data();
@@ -533,6 +537,52 @@ void TestTongji::enterRunsTheQuery()
     w->dtMonEnd->setFocus();
     QTest::keyClick(w->dtMonEnd, Qt::Key_Return);
     QCOMPARE(rowsOf(w->mdlMon), QStringList({"2025年01月|26.7", "2025年02月|0"}));
+}
+
+// A date typed over the whole text of a picker is taken as typed, year and all.
+void TestTongji::datesTyped_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // in the box's own format
+
+    QTest::newRow("day from") << 0 << "dtDayStart" << "2026-03-31" << "2026-03-31";
+    QTest::newRow("day to, short month and day") << 0 << "dtDayEnd" << "2024-2-9" << "2024-02-09";
+    QTest::newRow("month") << 1 << "dtMonStart" << "2024-11" << "2024-11";
+    QTest::newRow("month without separator") << 1 << "dtMonEnd" << "202603" << "2026-03";
+    QTest::newRow("goods from, digits only") << 3 << "dtSpStart" << "20250101" << "2025-01-01";
+    QTest::newRow("goods to") << 3 << "dtSpEnd" << "1999-12-31" << "1999-12-31";
+    QTest::newRow("purge from, with the time") << 4 << "dtClStart" << "2025-01-01 00:00:00" << "2025-01-01 00:00:00";
+    QTest::newRow("purge to, short time") << 4 << "dtClEnd" << "2025-3-10 9:5:7" << "2025-03-10 09:05:07";
+}
+
+void TestTongji::datesTyped()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    w->pageTj->setCurrentIndex(tab);
+    auto* d = w->findChild<QDateTimeEdit*>(box);
+    QVERIFY(d);
+    d->setDateTime(QDateTime(QDate(2031, 7, 17), QTime(8, 0)));
+    typeOver(d, typed);
+    QCOMPARE(d->dateTime().toString(d->displayFormat()), taken);
+}
+
+// Dates typed and Enter in a box run the query; Enter on the focused export button exports.
+void TestTongji::enterOnFocusedButton()
+{
+    typeOver(w->dtDayStart, "2025-01-01");
+    typeOver(w->dtDayEnd, "2025-01-15");
+    QTest::keyClick(w->dtDayEnd, Qt::Key_Return);
+    QCOMPARE(rowsOf(w->mdlDay), (QStringList{"L005|18.2|||甲|2025-01-15 18:00:00", "L003|8.5|M1|张三|甲|2025-01-01"}));
+    typeOver(w->dtDayStart, "2023-01-01");
+    typeOver(w->dtDayEnd, "2023-01-31");
+    QVERIFY(tabTo(w->btnDayExcel));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(prompts->texts(), QStringList({"没有任何数据！"}));
 }
 
 void TestTongji::seriesReplaced()

@@ -8,6 +8,7 @@
 #include "Password.h"
 #include "Rights.h"
 #include "Style.h"
+#include "KeyDriving.h"
 #include "Readability.h"
 #include "TestSupport.h"
 #include "UnitLogin.h"
@@ -167,6 +168,45 @@ private Q_SLOTS:
         w.btnChPwdClick();
         QCOMPARE(prompts.texts(), QStringList{"密码修改成功！"});
         QVERIFY(verifyPassword("new", storedHash(store, "enter")));
+    }
+
+    // Enter on the cancel button reached with Tab cancels, in both dialogs: the default button is
+    // Enter's only while the focus is in a box.
+    void enterOnFocusedCancel()
+    {
+        Store store;
+        ScriptedPrompter prompts;
+        TfrmUsers w;
+        w.LoadCzy();
+        addOperatorRow(store, "kept", "old");
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmAddCzy*>(d);
+            QVERIFY(korva::test::tabTo(dlg->editName));
+            QTest::keyClicks(dlg->editName, "typed");
+            QVERIFY(korva::test::tabTo(dlg->btnCC));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!dlg->isVisible());
+        };
+        w.btnAddClick();
+        QCOMPARE(store.value("SELECT count(*) FROM czy WHERE czyname = 'typed'").toInt(), 0);
+        w.LoadCzy();
+        pick(w, "kept");
+        const QString before = storedHash(store, "kept");
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmChPwd*>(d);
+            QVERIFY(korva::test::tabTo(dlg->editOldPwd));
+            QTest::keyClicks(dlg->editOldPwd, "old");
+            QVERIFY(korva::test::tabTo(dlg->editNewPwd1));
+            QTest::keyClicks(dlg->editNewPwd1, "new");
+            QVERIFY(korva::test::tabTo(dlg->editNewPwd2));
+            QTest::keyClicks(dlg->editNewPwd2, "new");
+            QVERIFY(korva::test::tabTo(dlg->btnCC));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!dlg->isVisible());
+        };
+        w.btnChPwdClick();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(storedHash(store, "kept"), before);
     }
 
     void deleteOperator_data()

@@ -1,5 +1,6 @@
 // The login window, the input dialog, the single-instance guard and the autostart entry.
 #include "Db.h"
+#include "KeyDriving.h"
 #include "Password.h"
 #include "Rights.h"
 #include "Style.h"
@@ -131,6 +132,32 @@ private Q_SLOTS:
         again.show();
         QTest::mouseClick(again.btnClose, Qt::LeftButton);
         QCOMPARE(again.result(), int(QDialog::Rejected));
+    }
+
+    // A button reached with Tab answers Enter itself: Enter on "退出(&X)" closes without logging in.
+    void enterOnFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("loggedIn");
+        QTest::newRow("exit") << "btnClose" << int(QDialog::Rejected) << "";
+        QTest::newRow("log in") << "btnLogin" << int(QDialog::Accepted) << "Admin";
+    }
+    void enterOnFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QFETCH(QString, loggedIn);
+        Store store;
+        ScriptedPrompter prompts;
+        CzyName.clear();
+        TfrmLogin login;
+        login.show();
+        QVERIFY(korva::test::tabTo(login.findChild<QPushButton*>(button)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(login.result(), result);
+        QCOMPARE(CzyName, loggedIn);
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     void missingStoreStillOpensTheWindow()

@@ -101,6 +101,24 @@ private Q_SLOTS:
         QVERIFY(prompts.shown.isEmpty());
     }
 
+    // F3 and the arrow keys choose a category as a click does: its goods are listed at once.
+    void categoriesByKeys()
+    {
+        Store store(true);
+        ScriptedPrompter prompts;
+        TfrmSpll w;
+        activate(&w);
+        w.editSp->setFocus();
+        QTest::keyClick(w.editSp, Qt::Key_F3);
+        QCOMPARE(QApplication::focusWidget(), w.listLb);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(w.listLb, Qt::Key_Down);
+        QCOMPARE(w.listLb->currentItem()->text(), QString("粮油"));
+        QCOMPARE(column(w.lvwTb, 1), (QStringList{"大米", "面粉", "花生油", "酱油", "食盐", "白糖"}));
+        QTest::keyClick(w.listLb, Qt::Key_Home);
+        QCOMPARE(rowCount(w.lvwTb), 31);
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
     void liveSearch()
     {
         Store store(true);
