@@ -2,6 +2,7 @@
 #include "backoffice/DeskDialogs.h"
 #include "backoffice/members/Members.h"
 #include "backoffice/members/UnitMber.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "DialogKeys.h"
 #include "Numbers.h"
@@ -96,6 +97,7 @@ TfrmAEMber::TfrmAEMber(QWidget* parent) : QDialog(parent)
     dtGuoqi->setObjectName("dtGuoqi");
     dtGuoqi->setCalendarPopup(true);
     dtGuoqi->setDisplayFormat("yyyy-MM-dd");
+    takeTypedDates(dtGuoqi);
     g->addWidget(chkGuoqi, row, 0);
     g->addWidget(dtGuoqi, row, 1, 1, 2);
     ++row;

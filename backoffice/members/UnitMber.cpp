@@ -4,6 +4,7 @@
 #include "backoffice/members/UnitAEMber.h"
 #include "backoffice/members/UnitChongzhi.h"
 #include "backoffice/members/UnitJfdh.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Numbers.h"
 #include "Prompt.h"
@@ -143,6 +144,7 @@ TfrmMber::TfrmMber(QWidget* parent) : QWidget(parent)
         dtGuoqi->setObjectName("dtGuoqi");
         dtGuoqi->setCalendarPopup(true);
         dtGuoqi->setDisplayFormat("yyyy-MM-dd");
+        takeTypedDates(dtGuoqi);
         g->addWidget(chkGuoqi, 6, 0);
         g->addWidget(dtGuoqi, 6, 1);
         btnPltj = button(QStringLiteral("批量添加(&A)"), grpPltj, "btnPltj");

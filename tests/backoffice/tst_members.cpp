@@ -10,6 +10,7 @@
 #include "Rights.h"
 #include "StoreInvariants.h"
 #include "Readability.h"
+#include "KeyDriving.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -433,6 +434,29 @@ private Q_SLOTS:
 
     // An edit keeps card number, cumulative top-up, creation time and status; a member gone
     // meanwhile gets no new row.
+    // The expiry date is taken as typed over the box, in the batch cards and in the member dialog.
+    void expiryTyped()
+    {
+        Store store;
+        ScriptedPrompter prompts;
+        TfrmMber w;
+        w.show();
+        w.chkGuoqi->setChecked(true);
+        test::typeOver(w.dtGuoqi, "2031-06-30");
+        QCOMPARE(w.dtGuoqi->date(), QDate(2031, 6, 30));
+        QDate typed;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmAEMber*>(d);
+            QVERIFY(dlg);
+            dlg->chkGuoqi->setChecked(true);
+            test::typeOver(dlg->dtGuoqi, "2030-2-9");
+            typed = dlg->dtGuoqi->date();
+            dlg->reject();
+        };
+        QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+        QCOMPARE(typed, QDate(2030, 2, 9));
+    }
+
     void editDialog()
     {
         Store store;
