@@ -628,7 +628,7 @@ void TestTongji::readable()
 {
     w->dtDayStart->setDate(QDate(2025, 1, 1));
     w->dtDayEnd->setDate(QDate(2025, 3, 10));
-    w->dtMonStart->setDate(QDate(2024, 11, 1));
+    w->dtMonStart->setDate(QDate(2024, 1, 1)); // more months than the labels have room for upright
     w->dtMonEnd->setDate(QDate(2025, 3, 1));
     w->comYearStart->setCurrentText("2024");
     w->comYearEnd->setCurrentText("2025");

@@ -11,7 +11,9 @@ namespace korva::test {
 // Draws `window` (shown first when it is not) and returns every text on it that does not read, one line
 // each as "objectName: text (what is wrong)". Looked at: every visible label, push button, tick box and
 // radio button with text, group box title, entry box, choice box, and the cells and column captions of
-// list views. Tick boxes and radio buttons (widgets and list cells) must also show their box when unticked;
+// list views, and the title and axis labels of charts; a chart's text must also be in a font of at least
+// 10 pixels, whole and inside its view. Tick boxes and radio buttons (widgets and list cells) must also
+// show their box when unticked;
 // a ticked one is unticked for a moment, without signals, to look at it. A text reads when at least a few of
 // its area's pixels differ in luminance from the area's commonest colour by a clear margin. Only what the
 // widget shows is looked at: a part covered by an opaque sibling (a child window in front) is left out.
