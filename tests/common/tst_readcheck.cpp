@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -148,6 +149,33 @@ private Q_SLOTS:
         }
         b.lay->addWidget(v);
         QCOMPARE(unreadableTexts(&b.w), QStringList{"lst: line 2 2 (tick box not visible)"});
+    }
+
+    // A cell too narrow for its text shows it cut with "…".
+    void listCells_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("wide enough") << 200 << QStringList();
+        QTest::newRow("too narrow") << 90 << QStringList{"lst: 6901234500158 (list cell cut off)",
+                                                           "lst: 2025-03-10 21:30:45 (list cell cut off)"};
+    }
+    void listCells()
+    {
+        QFETCH(int, width);
+        QFETCH(QStringList, faults);
+        Black b;
+        b.w.resize(500, 160);
+        auto* v = new QTreeWidget(&b.w);
+        v->setObjectName("lst");
+        v->setRootIsDecorated(false);
+        v->setHeaderLabels({QStringLiteral("商品编号"), QStringLiteral("日期时间"), QString()});
+        v->setStyleSheet("QTreeWidget { background: black; color: white; } QHeaderView::section { background: #222; color: white; }");
+        new QTreeWidgetItem(v, {QStringLiteral("6901234500158"), QStringLiteral("2025-03-10 21:30:45")});
+        v->header()->resizeSection(0, width);
+        v->header()->resizeSection(1, width);
+        b.lay->addWidget(v);
+        QCOMPARE(unreadableTexts(&b.w), faults);
     }
 
     // A chart's own texts are items of a drawn scene: they must be of a real size, whole and in view,

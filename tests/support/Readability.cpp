@@ -289,8 +289,22 @@ void lookAtCell(Looker& l, QAbstractItemView* v, const QModelIndex& idx)
     QStyle* style = v->style();
     const QString text = opt.text;
     if (!text.isEmpty()) {
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, v) & cell;
-        if (!l.stands(vp, area)) l.fault(v, text, "list cell does not stand out");
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, v);
+        // A cell that the list shows only in part (scrolled sideways) may show none of its text.
+        const QRect shown = textRect & cell;
+        const bool wholeAcross = shown.left() >= 0 && shown.right() < vp->width();
+        if (wholeAcross && !l.stands(vp, shown)) l.fault(v, text, "list cell does not stand out");
+        // The style draws a cell's text inside a margin on either side and cuts with "…" each
+        // line that is wider than what is left.
+        if (!(opt.features & QStyleOptionViewItem::WrapText)) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+            const qreal room = textRect.width() - 2 * margin;
+            const QFontMetricsF fm(opt.font);
+            static const QRegularExpression lineBreak(QStringLiteral("[\\n\\x{2028}]"));
+            const QStringList lines = text.split(lineBreak);
+            if (std::any_of(lines.begin(), lines.end(), [&](const QString& t) { return fm.horizontalAdvance(t) > room; }))
+                l.fault(v, text, "list cell cut off");
+        }
     }
     if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
         const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v).adjusted(-2, -2, 2, 2);
