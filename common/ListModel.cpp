@@ -1,7 +1,10 @@
 #include "ListModel.h"
 #include "Style.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTreeView>
 
@@ -293,6 +296,96 @@ void PagedListModel::invalidate()
 
 // ---------------------------------------------------------------- view
 
+namespace {
+
+// The first rows of a listing that the column widths are fitted to, beside the rows in view.
+constexpr int kFitRows = 128;
+
+// Widens the columns of one view to its rows; lives as the view's child.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTreeView* view) : QObject(view), m_view(view)
+    {
+        view->installEventFilter(this);
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFitter::schedule);
+        watch(view->model());
+        schedule();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Show:
+            schedule();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void watch(QAbstractItemModel* m)
+    {
+        if (!m) return;
+        connect(m, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+        connect(m, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::schedule);
+        connect(m, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::schedule);
+        connect(m, &QAbstractItemModel::dataChanged, this, &ColumnFitter::schedule);
+        connect(m, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::schedule);
+    }
+
+    // Rows come one by one into some lists: one fitting once they are in.
+    void schedule()
+    {
+        if (m_pending) return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, &ColumnFitter::fit, Qt::QueuedConnection);
+    }
+
+    void fit()
+    {
+        m_pending = false;
+        QTreeView* v = m_view;
+        QAbstractItemModel* m = v ? v->model() : nullptr;
+        if (!m) return;
+        v->ensurePolished();
+        const QModelIndex root = v->rootIndex();
+        const int rows = m->rowCount(root), columns = m->columnCount(root);
+        QList<int> measured;
+        for (int r = 0; r < std::min(rows, kFitRows); ++r) measured << r;
+        const QModelIndex top = v->indexAt(QPoint(0, 0));
+        if (top.isValid()) {
+            const QModelIndex bottom = v->indexAt(QPoint(0, v->viewport()->height() - 1));
+            const int last = bottom.isValid() ? bottom.row() : rows - 1;
+            for (int r = std::max(top.row(), kFitRows); r <= last; ++r) measured << r;
+        }
+        QHeaderView* h = v->header();
+        for (int c = 0; c < columns; ++c) {
+            if (h->isSectionHidden(c)) continue;
+            int w = h->sectionSizeHint(c);
+            for (int r : measured) w = std::max(w, v->sizeHintForIndex(m->index(r, c, root)).width());
+            w = std::min(w, kFittedWidthMax);
+            if (w > h->sectionSize(c)) h->resizeSection(c, w);
+        }
+    }
+
+    QPointer<QTreeView> m_view;
+    bool m_pending = false;
+};
+
+} // namespace
+
+void keepColumnsFitted(QTreeView* view)
+{
+    static constexpr char kFitted[] = "korvaColumnsFitted";
+    if (view->property(kFitted).toBool()) return;
+    view->setProperty(kFitted, true);
+    new ColumnFitter(view);
+}
+
 QTreeView* makeListView(QWidget* parent, const char* name, ListModel* model, const QList<int>& widths)
 {
     auto* v = new QTreeView(parent);
@@ -314,6 +407,7 @@ QTreeView* makeListView(QWidget* parent, const char* name, ListModel* model, con
         v->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8;"
                                         " border-bottom: 1px solid #d8d8d8; padding: 1px 3px; }"
                                         "QTreeView::item:selected { background: #2f65b8; color: white; }"));
+    keepColumnsFitted(v);
     return v;
 }
 

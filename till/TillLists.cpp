@@ -1,4 +1,5 @@
 #include "TillLists.h"
+#include "ListModel.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@ QTreeWidget* rowList(QWidget* parent, const char* name)
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSortingEnabled(false);
     v->header()->setSectionsClickable(false);
+    keepColumnsFitted(v);
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include "Sysinfo.h"
 #include "Receipt.h"
 #include "UnitGL.h"
+#include "ListModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -164,6 +165,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     lvwSp->setFont(songFont(16));
     const int widths[] = {180, 300, 110, 80, 90, 110, 110};
     for (int c = 0; c < SaleListModel::ColumnCount; ++c) lvwSp->header()->resizeSection(c, widths[c]);
+    keepColumnsFitted(lvwSp);
     middle->addWidget(lvwSp, 1);
 
     panKjj = blackPanel(central, "panKjj");

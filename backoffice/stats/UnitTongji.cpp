@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,8 +77,10 @@ QChart* makeChart(const QString& title)
 {
     auto* chart = new QChart;
     chart->setTitle(title);
+    // A few pixels above the chart's own font, whether that font is given in points or in pixels
+    // (the programs' song face is): a font in pixels has no point size to add to.
     QFont f = chart->titleFont();
-    f.setPointSize(f.pointSize() + 2);
+    f.setPixelSize(QFontInfo(f).pixelSize() + 3);
     f.setBold(true);
     chart->setTitleFont(f);
     chart->setBackgroundBrush(Qt::white);

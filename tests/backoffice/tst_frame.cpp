@@ -99,6 +99,7 @@ void TestFrame::initTestCase()
     static QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     setAppKind(AppKind::Desk);
+    QApplication::setFont(songFont()); // as korvadesk has it
 }
 
 // Login as the built-in operator, then the frame with its windows, bars and buttons.

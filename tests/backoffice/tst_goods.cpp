@@ -972,7 +972,14 @@ void TestGoods::exportGoods()
 void TestGoods::readable()
 {
     Store s(true);
-    s.exec("insert into ghs (ghsname, lxr, tel) values ('甲商行', '王', '010-1')");
+    s.exec("INSERT INTO ghs (ghsname, lxr, tel, email, website, addr, zhxx, ps) VALUES (:n, '王建国', '13812345678', "
+           ":e, 'www.hualian-supply.com.cn', :a, '工商银行北京朝阳支行 6222020200112233445', '每周二、周五上午送货')",
+           {{":n", korva::test::kLongCompany}, {":e", korva::test::kLongEmail}, {":a", korva::test::kLongAddress}});
+    // A goods of the first category with a long name, and a quantity price of it for the tiers dialog.
+    s.exec("INSERT INTO sp (id, spmc, huohao, splb, jj, sj, kc, guige, createtime, lastjh) VALUES ('6901234509998', :n, "
+           "'YL0099', '饮料', 30, 39.9, 12, '550ml×24', '2026-03-01 09:00:00', '2026-03-01 09:00:00')",
+           {{":n", korva::test::kLongGoodsName}});
+    s.exec("INSERT INTO spdz (spid, sl, dj) VALUES ('6901234509998', 3, 35.9)");
     ScriptedPrompter prompts;
     Window win;
     clickRow(win.w.listLb, 1); // a category whose goods fit on screen: every cell is looked at whole

@@ -824,6 +824,15 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         const QString id = store.value("SELECT id FROM mber ORDER BY rowid").toString();
         QVERIFY(!id.isEmpty());
+        // A member and an exchange as a working shop has them: a long card number, an 11-digit
+        // telephone, a long e-mail address and address, times to the second.
+        store.exec("INSERT INTO mber (id, mbername, tel, email, addr, sryue, srri, jf, ljcz, ye, boolguoqi, gqrq, zk, ps, "
+                   "createtime) VALUES ('2000000012345', '欧阳晓明', '13912345678', :e, :a, 12, 31, 12800, 1000, 856.5, 1, "
+                   "'2027-12-31 00:00:00', 95, '每月初送货上门', '2026-03-01 09:30:15')",
+                   {{":e", korva::test::kLongEmail}, {":a", korva::test::kLongAddress}});
+        store.exec("INSERT INTO jfdhjl (mberid, mbername, jf, sp, czy, createtime, ps) VALUES "
+                   "('2000000012345', '欧阳晓明', 1000, :g, 'Admin', '2026-03-01 10:00:00', '会员日活动')",
+                   {{":g", korva::test::kLongGoodsName}});
         store.exec("INSERT INTO jfdhjl (mberid, mbername, jf, sp, czy, createtime) VALUES (:id, '会员', 10, '毛巾', "
                    "'Admin', '2026-03-01 10:00:00')",
                    {{":id", id}});

@@ -379,20 +379,27 @@ private Q_SLOTS:
     {
         Store s;
         ScriptedPrompter p;
-        s.exec("INSERT INTO sp (id, spmc, splb, sj, kc, sc, ps) VALUES ('690001', '可口可乐', '饮料', 3.5, 2, 8, '冷藏')");
-        s.exec("INSERT INTO ghs (ghsname) VALUES ('甲供货商')");
-        saveJth(s.db(), {"690001", true, 3, 1.5, "P1", "甲供货商", "", "Admin", nowText()});
-        saveYd(s.db(), {"690001", 1, "损坏", QDate::currentDate(), "破了"});
-        s.exec("INSERT INTO pandian (id, spmc, splb, pdkc) VALUES ('690001', '可口可乐', '饮料', 3)");
+        // Rows as a working shop has them: a 13-digit goods number with a long name, a supplier's
+        // full name, a batch number, times to the second.
+        const QString id = "6901234500158";
+        const QString& name = korva::test::kLongGoodsName;
+        const QString& supplier = korva::test::kLongCompany;
+        s.exec("INSERT INTO sp (id, spmc, splb, sj, kc, sc, ps, createtime, lastjh) VALUES (:id, :n, '饮料', 39.9, 2, 8, "
+               "'冷藏', '2026-03-01 09:00:00', '2026-03-01 09:00:00')",
+               {{":id", id}, {":n", name}});
+        s.exec("INSERT INTO ghs (ghsname) VALUES (:g)", {{":g", supplier}});
+        saveJth(s.db(), {id, true, 3, 1.5, "JH20260301-0001", supplier, "", "Admin", nowText()});
+        saveYd(s.db(), {id, 1, "损坏", QDate::currentDate(), "搬运时包装破损"});
+        s.exec("INSERT INTO pandian (id, spmc, splb, pdkc) VALUES (:id, :n, '饮料', 3)", {{":id", id}, {":n", name}});
         SetSysinfo("txsl", "5");
 
         TfrmJth jth;
-        jth.setGoods("690001");
+        jth.setGoods(id);
         jth.editSl->setText("3");
         korva::test::expectReadable(&jth);
 
         TfrmAddYd yd;
-        yd.editID->setText("690001");
+        yd.editID->setText(id);
         yd.editIDExit();
         korva::test::expectReadable(&yd);
 

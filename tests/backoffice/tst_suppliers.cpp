@@ -239,7 +239,9 @@ for r in ws.iter_rows(min_row=5, values_only=True):
 void TestSuppliers::readable()
 {
     Store s;
-    s.exec("insert into ghs (ghsname, lxr, tel, zhxx) values ('甲商行', '王', '010-1', '工行')");
+    s.exec("INSERT INTO ghs (ghsname, lxr, tel, email, website, addr, zhxx, ps) VALUES (:n, '王建国', '13812345678', "
+           ":e, 'www.hualian-supply.com.cn', :a, '工商银行北京朝阳支行 6222020200112233445', '每周二、周五上午送货')",
+           {{":n", korva::test::kLongCompany}, {":e", korva::test::kLongEmail}, {":a", korva::test::kLongAddress}});
     ScriptedPrompter prompts;
     TfrmSpgl w;
     w.resize(1366, 700);

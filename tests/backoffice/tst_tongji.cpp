@@ -676,9 +676,19 @@ void TestTongji::exports()
 
 void TestTongji::readable()
 {
+    // An order as a working shop has them beside the fixed ones: a serial number of the till's
+    // length, a 13-digit goods number with a long name, a member's long card number and name.
+    const QSqlDatabase db = store->db();
+    sqlExec(db, "INSERT INTO sp (id, spmc, splb, jj, sj) VALUES ('6901234500158', :n, '饮料', 30, 39.9)",
+            {{":n", kLongGoodsName}});
+    sqlExec(db, "INSERT INTO con (conid, xjfk, mberid, mbername, czy, createtime, ysje, ssje, st) VALUES "
+                "('20250310000123', 100, '2000000012345', '欧阳晓明', 'Admin', '2025-03-10 21:30:45', 79.8, 79.8, 1)");
+    sqlExec(db, "INSERT INTO xiangxi (conid, spid, spmc, dj, sl, je, st, czy, createtime) VALUES "
+                "('20250310000123', '6901234500158', :n, 39.9, 2, 79.8, 1, 'Admin', '2025-03-10 21:30:45')",
+            {{":n", kLongGoodsName}});
     w->dtDayStart->setDate(QDate(2025, 1, 1));
     w->dtDayEnd->setDate(QDate(2025, 3, 10));
-    w->dtMonStart->setDate(QDate(2024, 11, 1));
+    w->dtMonStart->setDate(QDate(2024, 1, 1)); // more months than the labels have room for upright
     w->dtMonEnd->setDate(QDate(2025, 3, 1));
     w->comYearStart->setCurrentText("2024");
     w->comYearEnd->setCurrentText("2025");

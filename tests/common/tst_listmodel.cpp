@@ -2,6 +2,7 @@
 #include "ListModel.h"
 #include "TestSupport.h"
 
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
 
@@ -13,6 +14,7 @@ private Q_SLOTS:
     void pagesAndOrder();
     void ticksFollowKeys();
     void rowGoneMeanwhile();
+    void columnsFitted();
 };
 
 namespace {
@@ -85,6 +87,43 @@ void TestListModel::rowGoneMeanwhile()
     QCOMPARE(m->rowCount(), 2);
     QCOMPARE(m->text(1, 0), QString("00002"));
     delete m;
+}
+
+// The columns of a list view widen to the texts of their rows, in the view's font: the rows listed
+// first, rows added later and rows scrolled to; never below the width given, and a free text only so far.
+void TestListModel::columnsFitted()
+{
+    QWidget w;
+    w.resize(700, 300);
+    auto* m = new RowListModel({"编号", "名称", "备注"}, &w);
+    QTreeView* v = makeListView(&w, "lst", m, {40, 300, 80});
+    v->resize(w.size());
+    v->header()->setStretchLastSection(false);
+    const auto fits = [&](int row, int column) {
+        return v->sizeHintForIndex(m->index(row, column)).width() <= v->columnWidth(column);
+    };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    m->appendRow({{"6901234500011", "可乐", QString(200, QChar(0x5907))}, {0}});
+    QCoreApplication::processEvents();
+    QVERIFY(fits(0, 0));
+    QCOMPARE(v->columnWidth(1), 300);
+    QCOMPARE(v->columnWidth(2), kFittedWidthMax);
+    m->appendRow({{"6901234500028", QString(30, QChar(0x6c34)), ""}, {1}});
+    QCoreApplication::processEvents();
+    QVERIFY(v->columnWidth(1) > 300);
+    QVERIFY(fits(1, 1));
+
+    QVector<ListRow> rows;
+    for (int i = 0; i < 1000; ++i) rows.append({{QStringLiteral("69012345%1").arg(i, 5, 10, QChar('0')), "可乐", ""}, {i}});
+    rows[900].cells[0] = "6901234500900-20250310"; // far down, longer than any row above it
+    m->setRows(rows);
+    QCoreApplication::processEvents();
+    QVERIFY(fits(0, 0));
+    QVERIFY(!fits(900, 0));
+    v->scrollTo(m->index(900, 0));
+    QCoreApplication::processEvents();
+    QVERIFY(fits(900, 0));
 }
 
 QTEST_MAIN(TestListModel)

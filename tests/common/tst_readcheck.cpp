@@ -3,6 +3,10 @@
 #include "Readability.h"
 
 #include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -145,6 +149,78 @@ private Q_SLOTS:
         }
         b.lay->addWidget(v);
         QCOMPARE(unreadableTexts(&b.w), QStringList{"lst: line 2 2 (tick box not visible)"});
+    }
+
+    // A cell too narrow for its text shows it cut with "…".
+    void listCells_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("wide enough") << 200 << QStringList();
+        QTest::newRow("too narrow") << 90 << QStringList{"lst: 6901234500158 (list cell cut off)",
+                                                           "lst: 2025-03-10 21:30:45 (list cell cut off)"};
+    }
+    void listCells()
+    {
+        QFETCH(int, width);
+        QFETCH(QStringList, faults);
+        Black b;
+        b.w.resize(500, 160);
+        auto* v = new QTreeWidget(&b.w);
+        v->setObjectName("lst");
+        v->setRootIsDecorated(false);
+        v->setHeaderLabels({QStringLiteral("商品编号"), QStringLiteral("日期时间"), QString()});
+        v->setStyleSheet("QTreeWidget { background: black; color: white; } QHeaderView::section { background: #222; color: white; }");
+        new QTreeWidgetItem(v, {QStringLiteral("6901234500158"), QStringLiteral("2025-03-10 21:30:45")});
+        v->header()->resizeSection(0, width);
+        v->header()->resizeSection(1, width);
+        b.lay->addWidget(v);
+        QCOMPARE(unreadableTexts(&b.w), faults);
+    }
+
+    // A chart's own texts are items of a drawn scene: they must be of a real size, whole and in view,
+    // and stand out from the ground.
+    void sceneTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QString>("fault");
+        const QString title = QStringLiteral("从 2025-01-01 到 2025-03-10 的统计（单位：元）");
+        QTest::newRow("readable") << title << 17 << QColor(0x40, 0x40, 0x44) << QPointF(10, 10) << "";
+        QTest::newRow("a point in size") << title << 1 << QColor(0x40, 0x40, 0x44) << QPointF(10, 10)
+                                         << "cht: " + title + " (chart text too small)";
+        QTest::newRow("white on white") << title << 17 << QColor(Qt::white) << QPointF(10, 10)
+                                        << "cht: " + title + " (chart text does not stand out)";
+        QTest::newRow("cut by the chart") << "[6901234500158|农夫山泉饮..." << 14 << QColor(Qt::black) << QPointF(10, 10)
+                                          << "cht: [6901234500158|农夫山泉饮... (chart text cut off)";
+        QTest::newRow("out of view") << title << 17 << QColor(Qt::black) << QPointF(300, 10)
+                                     << "cht: " + title + " (chart text cut off)";
+    }
+    void sceneTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixels);
+        QFETCH(QColor, colour);
+        QFETCH(QPointF, at);
+        QFETCH(QString, fault);
+        Black b;
+        b.w.resize(560, 160);
+        auto* scene = new QGraphicsScene(0, 0, 500, 100, &b.w);
+        scene->setBackgroundBrush(Qt::white);
+        QFont f;
+        f.setPixelSize(pixels);
+        QGraphicsTextItem* t = scene->addText(text, f);
+        t->setDefaultTextColor(colour);
+        t->setPos(at);
+        auto* v = new QGraphicsView(scene, &b.w);
+        v->setObjectName("cht");
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        b.lay->addWidget(v);
+        QCOMPARE(unreadableTexts(&b.w), fault.isEmpty() ? QStringList() : QStringList{fault});
     }
 };
 

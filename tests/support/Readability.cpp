@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -34,6 +38,8 @@ constexpr int kMargin = 60;
 constexpr int kMinPixels = 4;
 // Where a list is long, its first rows show whether its cells read.
 constexpr int kMaxRows = 200;
+// A chart's text in a smaller font is a smudge, not a text.
+constexpr int kMinChartPixels = 10;
 
 // The protected option builders of views and delegates, reached through members of their own classes.
 struct ViewPeek : QAbstractItemView {
@@ -283,8 +289,22 @@ void lookAtCell(Looker& l, QAbstractItemView* v, const QModelIndex& idx)
     QStyle* style = v->style();
     const QString text = opt.text;
     if (!text.isEmpty()) {
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, v) & cell;
-        if (!l.stands(vp, area)) l.fault(v, text, "list cell does not stand out");
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, v);
+        // A cell that the list shows only in part (scrolled sideways) may show none of its text.
+        const QRect shown = textRect & cell;
+        const bool wholeAcross = shown.left() >= 0 && shown.right() < vp->width();
+        if (wholeAcross && !l.stands(vp, shown)) l.fault(v, text, "list cell does not stand out");
+        // The style draws a cell's text inside a margin on either side and cuts with "…" each
+        // line that is wider than what is left.
+        if (!(opt.features & QStyleOptionViewItem::WrapText)) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+            const qreal room = textRect.width() - 2 * margin;
+            const QFontMetricsF fm(opt.font);
+            static const QRegularExpression lineBreak(QStringLiteral("[\\n\\x{2028}]"));
+            const QStringList lines = text.split(lineBreak);
+            if (std::any_of(lines.begin(), lines.end(), [&](const QString& t) { return fm.horizontalAdvance(t) > room; }))
+                l.fault(v, text, "list cell cut off");
+        }
     }
     if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
         const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v).adjusted(-2, -2, 2, 2);
@@ -301,6 +321,41 @@ void lookAtView(Looker& l, QAbstractItemView* v)
     const int rows = std::min(m->rowCount(root), kMaxRows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < m->columnCount(root); ++c) lookAtCell(l, v, m->index(r, c, root));
+}
+
+// The texts a chart shows of its own, its title and its axes' labels, hang from the chart through
+// plain groups at most; those of a series (pie labels, cut by the chart to the room they get) and of
+// the legend hang from an object of their own.
+bool chartsOwnText(const QGraphicsItem* item)
+{
+    for (const QGraphicsItem* p = item->parentItem(); p; p = p->parentItem())
+        if (const QGraphicsObject* o = p->toGraphicsObject()) return o->inherits("QChart");
+    return true;
+}
+
+// The texts of a drawn scene (a chart's title and axis labels): a font of a real size, whole, inside
+// the view, and standing out from the ground behind them.
+void lookAtScene(Looker& l, QGraphicsView* gv)
+{
+    QGraphicsScene* scene = gv->scene();
+    if (!scene) return;
+    QWidget* vp = gv->viewport();
+    for (QGraphicsItem* item : scene->items()) {
+        QGraphicsObject* o = item->toGraphicsObject();
+        auto* t = o ? qobject_cast<QGraphicsTextItem*>(o) : nullptr;
+        if (!t || !t->isVisible() || !chartsOwnText(t)) continue;
+        const QString text = t->toPlainText().trimmed();
+        if (text.isEmpty()) continue;
+        if (QFontInfo(t->font()).pixelSize() < kMinChartPixels) {
+            l.fault(gv, text, "chart text too small");
+            continue;
+        }
+        const QRect area = gv->mapFromScene(t->sceneBoundingRect()).boundingRect();
+        if (text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)) || !vp->rect().contains(area))
+            l.fault(gv, text, "chart text cut off");
+        else if (!l.stands(vp, area))
+            l.fault(gv, text, "chart text does not stand out");
+    }
 }
 
 bool shows(const QWidget* w, const QWidget* window) { return w == window || w->isVisibleTo(window); }
@@ -340,6 +395,8 @@ QStringList unreadableTexts(QWidget* window)
             lookAtHeader(l, h);
         } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
             lookAtView(l, v);
+        } else if (auto* gv = qobject_cast<QGraphicsView*>(w)) {
+            lookAtScene(l, gv);
         }
     }
 

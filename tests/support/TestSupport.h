@@ -95,6 +95,7 @@ private:
         QApplication app(argc, argv);                                                                     \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                          \
         korva::setAppKind(korva::AppKind::Desk);                                                          \
+        app.setFont(korva::songFont());                                                                   \
         TestObject tc;                                                                                    \
         QTEST_SET_MAIN_SOURCE_PATH                                                                        \
         return QTest::qExec(&tc, argc, argv);                                                             \

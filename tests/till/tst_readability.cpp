@@ -40,11 +40,15 @@ using korva::test::unreadableTexts;
 
 namespace {
 
-void asDemo(Store&) {}
-using DemoShop = ShopCopy<asDemo, true>;
-
 const QString kWater = QStringLiteral("6901234500011");
 const QString kCola = QStringLiteral("6901234500028");
+
+// The demo shop, with a goods name as long as a working shop has them.
+void asDemo(Store& s)
+{
+    s.exec("UPDATE sp SET spmc = :n WHERE id = :id", {{":n", korva::test::kLongGoodsName}, {":id", kCola}});
+}
+using DemoShop = ShopCopy<asDemo, true>;
 
 // The commonest luminance in a tick box's box: its fill.
 int boxFill(QCheckBox* b)
@@ -128,7 +132,11 @@ struct Screen {
 class TestReadability : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setAppKind(AppKind::Till); }
+    void initTestCase()
+    {
+        setAppKind(AppKind::Till);
+        QApplication::setFont(songFont()); // as korvatill has it
+    }
 
     void saleScreenAndInput()
     {
