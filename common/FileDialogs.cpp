@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QStyle>
 #include <memory>
 
@@ -66,6 +68,9 @@ QFileDialog* makeFileDialog(QWidget* owner, const QString& caption, const QStrin
         static QuietIconProvider* provider = new QuietIconProvider;
         dlg->setIconProvider(provider);
     }
+    // The size, type and date columns as wide as what they show ("168.00 KiB", "2026/12/14 18:12").
+    if (auto* details = dlg->findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int c = 1; c < details->header()->count(); ++c) details->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     if (mode == FileDialogMode::Save) {
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setFileMode(QFileDialog::AnyFile);

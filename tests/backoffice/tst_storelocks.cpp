@@ -12,6 +12,7 @@
 #include "backoffice/UnitConf.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "backoffice/stock/StockLogic.h"
+#include "Readability.h"
 #include "Rights.h"
 
 #include <QAbstractButton>
@@ -107,6 +108,7 @@ public:
     bool ownWidgets = true;  // every dialog was Qt's own, never the desktop's
     QStringList buttons;     // the texts of the dialogs' buttons
     QStringList labels;      // and of their labels
+    QStringList unreadable;  // texts of the dialogs that do not read
 
     QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
     {
@@ -161,6 +163,7 @@ private:
                 for (auto* button : b->buttons()) buttons << button->text();
             for (auto* l : dlg->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty()) labels << l->text();
+            unreadable << test::unreadableTexts(dlg);
             dlg->reject();
         });
         poll.start();
@@ -268,6 +271,7 @@ void TestStoreLocks::dialogsKeepTheLocks()
     QVERIFY2(b.p.texts().isEmpty(), qPrintable(b.p.texts().join('\n'))); // cancelled: nothing else happens
     QCOMPARE(b.p.listed, 1);
     QVERIFY(b.p.ownWidgets);
+    QVERIFY2(b.p.unreadable.isEmpty(), qPrintable(b.p.unreadable.join('\n')));
     // Qt's own texts read Chinese too.
     QVERIFY2(b.p.buttons.contains(QStringLiteral("取消")), qPrintable(b.p.buttons.join('|')));
     QVERIFY2(b.p.buttons.contains(dialog == "restore" ? QStringLiteral("打开(&O)") : QStringLiteral("保存(&S)")),
