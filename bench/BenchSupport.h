@@ -6,10 +6,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QtGlobal>
 #include <algorithm>
 #include <vector>
 
 namespace korva::bench {
+
+// Benchmarks run on machines without a display: every program calls this first thing in main,
+// before its application object is made. A platform chosen in QT_QPA_PLATFORM is kept.
+inline void useOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // Milliseconds of the middle one of `runs` calls of f.
 template <class F>

@@ -3,6 +3,7 @@
 #include "Checkout.h"
 #include "Db.h"
 #include "TestSupport.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QSqlError>
@@ -113,6 +114,7 @@ BENCHMARK(BM_BareTransaction)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    korva::bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -157,6 +157,7 @@ BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    korva::bench::useOffscreenPlatform();
     QCoreApplication app(argc, argv);
     build();
     benchmark::Initialize(&argc, argv);

@@ -204,7 +204,7 @@ BENCHMARK(BM_TillF7_OneCategory_1M)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     setAppKind(AppKind::Desk);
     benchmark::Initialize(&argc, argv);

@@ -184,7 +184,7 @@ BENCHMARK(BM_RtjWindowRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     setAppKind(AppKind::Till);
     generate(cacheDir());

@@ -148,6 +148,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    korva::bench::useOffscreenPlatform();
     QCoreApplication app(argc, argv);
     ensureStore();
     benchmark::Initialize(&argc, argv);

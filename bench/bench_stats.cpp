@@ -450,7 +450,7 @@ void purgeOneYear(const QString& from)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    korva::bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     setAppKind(AppKind::Desk);
     generate(cacheDir());

@@ -9,6 +9,7 @@
 #include "Db.h"
 #include "ListModel.h"
 #include "TestSupport.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -140,6 +141,7 @@ BENCHMARK(BM_BareLowStockNoIndex)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    korva::bench::useOffscreenPlatform();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
