@@ -110,7 +110,6 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
     format_set_num_format(fText, "@");
 
     const int n = model.columnCount();
-    const int rows = model.rowCount();
     const lxw_col_t lastCol = lxw_col_t(std::max(n, 1) - 1);
 
     // Rows are streamed in order, so the title block goes first; the widths below are computed
@@ -134,18 +133,26 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
             return fail(ExcelResult::CellFailed);
     }
 
-    // The rows, read from the model in its own pages.
-    for (int r = 0; r < rows; ++r) {
-        const ListRow row = model.rowAt(r);
-        if (row.cells.size() < n) return fail(ExcelResult::CellFailed);
-        const lxw_row_t sheetRow = lxw_row_t(r + 5);
-        for (int c = 0; c < n; ++c) {
-            const QString& cell = row.cells.at(c);
-            units[c] = std::max(units[c], textUnits(cell));
-            if (worksheet_write_string(ws, sheetRow, lxw_col_t(c), cell.toUtf8().constData(), fText) != LXW_NO_ERROR)
-                return fail(ExcelResult::CellFailed);
-        }
+    // The rows, read as one listing: a list read from the store gives the rows of one moment, and a
+    // read that fails ends the export.
+    bool cellsWritten = true;
+    lxw_row_t sheetRow = 5;
+    try {
+        model.forEachRow([&](const ListRow& row) {
+            if (row.cells.size() < n) return cellsWritten = false;
+            for (int c = 0; c < n; ++c) {
+                const QString& cell = row.cells.at(c);
+                units[c] = std::max(units[c], textUnits(cell));
+                if (worksheet_write_string(ws, sheetRow, lxw_col_t(c), cell.toUtf8().constData(), fText) != LXW_NO_ERROR)
+                    return cellsWritten = false;
+            }
+            ++sheetRow;
+            return true;
+        });
+    } catch (const DbError&) {
+        return fail(ExcelResult::ReadFailed);
     }
+    if (!cellsWritten) return fail(ExcelResult::CellFailed);
 
     for (int c = 0; c < n; ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), columnWidth(units[c]), nullptr);
 
@@ -168,6 +175,7 @@ bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owne
     case ExcelResult::CellFailed:
         MsgInfo(QStringLiteral("数据为能全部导出"), owner);
         return false;
+    case ExcelResult::ReadFailed:
     case ExcelResult::SaveFailed:
         MsgInfo(QStringLiteral("数据导出失败：") + QDir::toNativeSeparators(file), owner);
         return false;

@@ -27,6 +27,7 @@ QString excelFileName(const QString& chosen);
 enum class ExcelResult {
     Saved,      // the file is written
     CellFailed, // a cell of the list could not be written: no file
+    ReadFailed, // a row of the list could not be read from the store: no file
     SaveFailed, // the workbook could not be saved: no file
 };
 

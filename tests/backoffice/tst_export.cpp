@@ -3,13 +3,16 @@
 #include "ListModel.h"
 #include "TestSupport.h"
 #include "backoffice/ExcelExport.h"
+#include "backoffice/goods/UnitSpgl.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +73,35 @@ RowListModel* smallList()
 
 const QDateTime kNow(QDate(2026, 3, 4), QTime(5, 6, 7));
 
+// The goods window on a store of `goods` goods (numbers G0000 ...), every goods listed.
+struct GoodsWindow {
+    TfrmSpgl w;
+    explicit GoodsWindow(test::Store& s, int goods)
+    {
+        Transaction t(s.db());
+        QSqlQuery q = sqlPrepare(s.db(), "insert into sp (id, spmc, sj) values (:id, :mc, 1)");
+        for (int i = 0; i < goods; ++i) sqlRun(q, {{":id", QString::asprintf("G%04d", i)}, {":mc", QStringLiteral("商品%1").arg(i)}});
+        t.commit();
+        w.resize(1200, 700);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) qWarning("goods window not shown");
+        w.listLb->setCurrentRow(0); // "所有类别"
+        QTest::mouseClick(w.listLb->viewport(), Qt::LeftButton, {}, w.listLb->visualItemRect(w.listLb->item(0)).center());
+    }
+    void exportList() { w.btnSpExcel->click(); }
+};
+
+QString fileText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList folderFiles(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 } // namespace
 
 class TestExport : public QObject {
@@ -80,6 +112,8 @@ private Q_SLOTS:
     void fileName_data();
     void fileName();
     void failures();
+    void readFailure();
+    void oneListing();
 };
 
 // The whole layout of a small list: title block, captions, every cell as text.
@@ -254,6 +288,81 @@ void TestExport::failures()
     QVERIFY(!ListViewToExcel(m.get(), "t", nullptr));
     QCOMPARE(p.texts(), QStringList{QStringLiteral("数据为能全部导出")});
     QVERIFY(!QFile::exists(dir.filePath("long.xlsx")));
+}
+
+// A list whose rows cannot be read ends in "数据导出失败：" with no file of its own, and a workbook
+// made before under that name stays as it was: through the goods window when the goods table is
+// gone, and for a list whose third page fails while the rows are stepped.
+void TestExport::readFailure()
+{
+    test::Store s;
+    test::ScriptedPrompter p; // also for the list on screen, which cannot read its rows either
+    GoodsWindow win(s, 600);
+    QCOMPARE(win.w.spModel->rowCount(), 600);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("商品.xlsx");
+    std::unique_ptr<RowListModel> old(smallList());
+    QCOMPARE(writeListWorkbook(*old, "旧的", QString(), file, kNow), ExcelResult::Saved);
+
+    RawConnection other(QDir(s.dir()).filePath(kStoreFile), RawConnection::ReadWrite);
+    other.exec("alter table sp rename to sp_gone");
+    p.clear();
+    p.files << file;
+    win.exportList();
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据导出失败：") + file});
+    QCOMPARE(cell(readBack(file), "A1")["v"].toString(), QStringLiteral("旧的"));
+    QCOMPARE(folderFiles(dir.path()), QStringList{"商品.xlsx"});
+
+    // Pages of 256 rows: the rows past 600 stop the engine with an overflow.
+    PagedListModel m({"编号", "名称"},
+                     "select rowid, id, case when rowid > 600 then abs(-9223372036854775807 - 1) else spmc end"
+                     " from sp_gone where rowid in (%1)",
+                     [](const QSqlRecord& r) { return ListRow{{r.value(1).toString(), r.value(2).toString()}, {}}; });
+    m.setListing({"select rowid from sp_gone order by rowid", {}});
+    s.exec("insert into sp_gone (id, spmc) values ('X1', 'x'), ('X2', 'y')");
+    m.setListing({"select rowid from sp_gone order by rowid", {}});
+    QCOMPARE(m.rowCount(), 602);
+    QCOMPARE(writeListWorkbook(m, "商品信息", QString(), file, kNow), ExcelResult::ReadFailed);
+    p.clear();
+    p.files << file;
+    QVERIFY(!ListViewToExcel(&m, "商品信息", nullptr));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据导出失败：") + file});
+    QCOMPARE(cell(readBack(file), "A1")["v"].toString(), QStringLiteral("旧的"));
+    QCOMPARE(folderFiles(dir.path()), QStringList{"商品.xlsx"});
+    other.exec("alter table sp_gone rename to sp");
+}
+
+// The pages of a long list are read as one listing: a change committed by another program while
+// the export runs shows in none of its rows.
+void TestExport::oneListing()
+{
+    test::Store s;
+    {
+        Transaction t(s.db());
+        QSqlQuery q = sqlPrepare(s.db(), "insert into sp (id, spmc) values (:id, :mc)");
+        for (int i = 0; i < 1000; ++i) sqlRun(q, {{":id", QString::asprintf("%04d", i)}, {":mc", QStringLiteral("名%1").arg(i)}});
+        t.commit();
+    }
+    bool changed = false;
+    PagedListModel m({"编号", "名称"}, "select rowid, id, spmc from sp where rowid in (%1)", [&](const QSqlRecord& r) {
+        if (!changed) { // a till renames every goods while the first page is read
+            changed = true;
+            RawConnection(QDir(s.dir()).filePath(kStoreFile), RawConnection::ReadWrite).exec("update sp set spmc = '改了'");
+        }
+        return ListRow{{r.value(1).toString(), r.value(2).toString()}, {}};
+    });
+    m.setListing({"select rowid from sp order by rowid", {}});
+
+    QTemporaryDir dir;
+    test::ScriptedPrompter p;
+    p.files << dir.filePath("all");
+    QVERIFY(ListViewToExcel(&m, "商品信息", nullptr));
+    QVERIFY(changed);
+    const QJsonObject b = readBack(dir.filePath("all.xlsx"));
+    QCOMPARE(b["maxrow"].toInt(), 1005);
+    for (int i = 0; i < 1000; ++i) QCOMPARE(cell(b, QString("B%1").arg(i + 6))["v"].toString(), QStringLiteral("名%1").arg(i));
+    // The list shows the change once its rows are read again.
+    QCOMPARE(m.text(999, 1), QStringLiteral("改了"));
 }
 
 KORVA_DESK_TEST_MAIN(TestExport)
