@@ -70,6 +70,20 @@ private:
     lxw_workbook* m_wb = nullptr;
 };
 
+// The store's own files (its database, the database's journal files, the terminal file): a
+// workbook never takes the place of one, whatever link leads there.
+bool isStoreFile(const QString& file)
+{
+    const QFileInfo target(file);
+    if (!target.exists()) return false;
+    const QString store = ConnStr.isEmpty() ? appDir() + QLatin1String(kStoreFile) : ConnStr;
+    for (const QString& f : {store, store + QStringLiteral("-wal"), store + QStringLiteral("-shm"), confPath()}) {
+        const QFileInfo fi(f);
+        if (fi.exists() && fi.canonicalFilePath() == target.canonicalFilePath()) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString excelFileName(const QString& chosen)
@@ -164,10 +178,24 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
 bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owner, const QString& subtitle)
 {
     if (!model) return false;
-    const QString chosen = prompter().saveFileName(owner, QStringLiteral("导出为Excel文档"), QString(),
-                                                   QStringLiteral("EXCEL电子表格(*.xlsx)"));
-    if (chosen.isEmpty()) return false;
-    const QString file = excelFileName(chosen);
+    const QString caption = QStringLiteral("导出为Excel文档");
+    QString file, start;
+    for (;;) {
+        const QString chosen = prompter().saveFileName(owner, caption, start, QStringLiteral("EXCEL电子表格(*.xlsx)"));
+        if (chosen.isEmpty()) return false;
+        file = excelFileName(chosen);
+        if (isStoreFile(file)) {
+            MsgInfo(QStringLiteral("数据导出失败：") + QDir::toNativeSeparators(file), owner);
+            return false;
+        }
+        // The dialog asked before taking the name it was given. When ".xlsx" was added, the name
+        // written is another one: a file of that name is replaced only when the user says so, in
+        // the dialog's own words; No opens the dialog again at that name.
+        const QFileInfo written(file);
+        if (file == chosen || written.isDir() || !(written.exists() || written.isSymLink())) break;
+        if (MsgYesNoNoFirst(QStringLiteral("%1 已存在。\n您想要替换它吗？").arg(written.fileName()), owner, caption)) break;
+        start = file;
+    }
     switch (writeListWorkbook(*model, title, subtitle, file)) {
     case ExcelResult::Saved:
         MsgInfo(QStringLiteral("数据已成功导出至：") + QDir::toNativeSeparators(file), owner);

@@ -112,6 +112,9 @@ private Q_SLOTS:
     void fileName_data();
     void fileName();
     void failures();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void storeFilesRefused();
     void readFailure();
     void oneListing();
 };
@@ -288,6 +291,100 @@ void TestExport::failures()
     QVERIFY(!ListViewToExcel(m.get(), "t", nullptr));
     QCOMPARE(p.texts(), QStringList{QStringLiteral("数据为能全部导出")});
     QVERIFY(!QFile::exists(dir.filePath("long.xlsx")));
+}
+
+void TestExport::replaceQuestion_data()
+{
+    // The folder holds the workbook "商品.xlsx" made before and a plain file "报表". Names typed in
+    // the dialog, the answers to questions, then what is shown (%1 the folder) and which file gets
+    // the new workbook.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("written");
+    const QString ask = QStringLiteral("商品.xlsx 已存在。\n您想要替换它吗？");
+    const QString done = QStringLiteral("数据已成功导出至：%1/");
+    QTest::newRow("suffix added, replace") << QStringList{"商品"} << QList<bool>{true} << QStringList{ask, done + "商品.xlsx"}
+                                           << "商品.xlsx";
+    QTest::newRow("suffix added, keep, dialog cancelled")
+        << QStringList{"商品"} << QList<bool>{false} << QStringList{ask} << "";
+    QTest::newRow("suffix added, keep, another name")
+        << QStringList{"商品", "商品2"} << QList<bool>{false} << QStringList{ask, done + "商品2.xlsx"} << "商品2.xlsx";
+    // The dialog itself asked about the name it was given.
+    QTest::newRow("typed with its suffix") << QStringList{"商品.xlsx"} << QList<bool>{} << QStringList{done + "商品.xlsx"}
+                                           << "商品.xlsx";
+    QTest::newRow("typed name exists, written one not")
+        << QStringList{"报表"} << QList<bool>{} << QStringList{done + "报表.xlsx"} << "报表.xlsx";
+}
+
+// The name asked about is the name written: a workbook is replaced only when the user said so,
+// with one question for it, No first.
+void TestExport::replaceQuestion()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, written);
+    test::Store s;
+    QTemporaryDir dir;
+    std::unique_ptr<RowListModel> old(smallList());
+    QCOMPARE(writeListWorkbook(*old, "旧的", QString(), dir.filePath("商品.xlsx"), kNow), ExcelResult::Saved);
+    QFile plain(dir.filePath("报表"));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("keep") == 4);
+    plain.close();
+    GoodsWindow win(s, 3);
+    QCOMPARE(win.w.spModel->rowCount(), 3);
+
+    test::ScriptedPrompter p;
+    for (const QString& t : typed) p.files << dir.filePath(t);
+    p.answers = answers;
+    win.exportList();
+    for (QString& t : shown) t.replace("%1", dir.path());
+    QCOMPARE(p.texts(), shown);
+    for (const test::Shown& box : p.shown) {
+        if (box.icon != MsgIcon::Question) continue;
+        QCOMPARE(box.caption, QStringLiteral("导出为Excel文档"));
+        QVERIFY(box.noFirst);
+    }
+    QVERIFY(p.files.isEmpty() && p.answers.isEmpty());
+
+    QStringList files{"商品.xlsx", "报表"};
+    if (!written.isEmpty() && !files.contains(written)) files << written;
+    files.sort();
+    QCOMPARE(folderFiles(dir.path()), files);
+    QCOMPARE(cell(readBack(dir.filePath("商品.xlsx")), "A1")["v"].toString(), written == "商品.xlsx" ? "商品信息" : "旧的");
+    QCOMPARE(fileText(dir.filePath("报表")), QString("keep"));
+    if (!written.isEmpty()) {
+        const QJsonObject b = readBack(dir.filePath(written));
+        QCOMPARE(cell(b, "A1")["v"].toString(), QStringLiteral("商品信息"));
+        QCOMPARE(b["maxrow"].toInt(), 5 + 3);
+    }
+}
+
+// A name that leads to one of the store's own files is refused before anything is asked or written.
+void TestExport::storeFilesRefused()
+{
+    test::Store s;
+    GoodsWindow win(s, 3);
+    const QString store = QDir(s.dir()).filePath(kStoreFile);
+    QVERIFY(QFile::exists(store + "-wal") && QFile::exists(store + "-shm"));
+    QTemporaryDir dir;
+    for (const QString& target : {store, store + "-wal", store + "-shm", QDir(s.dir()).filePath(kConfFile)}) {
+        const QString link = dir.filePath("库.xlsx");
+        QFile::remove(link);
+        QVERIFY(QFile::link(target, link));
+        for (const QString& typed : {QString("库"), QString("库.xlsx")}) {
+            test::ScriptedPrompter p;
+            p.files << dir.filePath(typed);
+            p.answers << true;
+            win.exportList();
+            QCOMPARE(p.texts(), QStringList{QStringLiteral("数据导出失败：") + link});
+            QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+            QCOMPARE(folderFiles(dir.path()), QStringList{"库.xlsx"});
+        }
+    }
+    QCOMPARE(s.value("pragma integrity_check").toString(), QString("ok"));
+    QCOMPARE(s.value("select count(*) from sp").toInt(), 3);
 }
 
 // A list whose rows cannot be read ends in "数据导出失败：" with no file of its own, and a workbook
