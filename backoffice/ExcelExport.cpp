@@ -110,7 +110,6 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
     format_set_num_format(fText, "@");
 
     const int n = model.columnCount();
-    const int rows = model.rowCount();
     const lxw_col_t lastCol = lxw_col_t(std::max(n, 1) - 1);
 
     // Rows are streamed in order, so the title block goes first; the widths below are computed
@@ -134,18 +133,26 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
             return fail(ExcelResult::CellFailed);
     }
 
-    // The rows, read from the model in its own pages.
-    for (int r = 0; r < rows; ++r) {
-        const ListRow row = model.rowAt(r);
-        if (row.cells.size() < n) return fail(ExcelResult::CellFailed);
-        const lxw_row_t sheetRow = lxw_row_t(r + 5);
-        for (int c = 0; c < n; ++c) {
-            const QString& cell = row.cells.at(c);
-            units[c] = std::max(units[c], textUnits(cell));
-            if (worksheet_write_string(ws, sheetRow, lxw_col_t(c), cell.toUtf8().constData(), fText) != LXW_NO_ERROR)
-                return fail(ExcelResult::CellFailed);
-        }
+    // The rows, read as one listing: a list read from the store gives the rows of one moment, and a
+    // read that fails ends the export.
+    bool cellsWritten = true;
+    lxw_row_t sheetRow = 5;
+    try {
+        model.forEachRow([&](const ListRow& row) {
+            if (row.cells.size() < n) return cellsWritten = false;
+            for (int c = 0; c < n; ++c) {
+                const QString& cell = row.cells.at(c);
+                units[c] = std::max(units[c], textUnits(cell));
+                if (worksheet_write_string(ws, sheetRow, lxw_col_t(c), cell.toUtf8().constData(), fText) != LXW_NO_ERROR)
+                    return cellsWritten = false;
+            }
+            ++sheetRow;
+            return true;
+        });
+    } catch (const DbError&) {
+        return fail(ExcelResult::ReadFailed);
     }
+    if (!cellsWritten) return fail(ExcelResult::CellFailed);
 
     for (int c = 0; c < n; ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), columnWidth(units[c]), nullptr);
 
@@ -157,10 +164,25 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
 bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owner, const QString& subtitle)
 {
     if (!model) return false;
-    const QString chosen = prompter().saveFileName(owner, QStringLiteral("导出为Excel文档"), QString(),
-                                                   QStringLiteral("EXCEL电子表格(*.xlsx)"));
-    if (chosen.isEmpty()) return false;
-    const QString file = excelFileName(chosen);
+    const QString caption = QStringLiteral("导出为Excel文档");
+    QString file, start;
+    for (;;) {
+        const QString chosen = prompter().saveFileName(owner, caption, start, QStringLiteral("EXCEL电子表格(*.xlsx)"));
+        if (chosen.isEmpty()) return false;
+        file = excelFileName(chosen);
+        // A workbook never takes the place of one of the store's files, whatever link leads there.
+        if (isStoreFile(file)) {
+            MsgInfo(QStringLiteral("数据导出失败：") + QDir::toNativeSeparators(file), owner);
+            return false;
+        }
+        // The dialog asked before taking the name it was given. When ".xlsx" was added, the name
+        // written is another one: a file of that name is replaced only when the user says so, in
+        // the dialog's own words; No opens the dialog again at that name.
+        const QFileInfo written(file);
+        if (file == chosen || written.isDir() || !(written.exists() || written.isSymLink())) break;
+        if (MsgYesNoNoFirst(QStringLiteral("%1 已存在。\n您想要替换它吗？").arg(written.fileName()), owner, caption)) break;
+        start = file;
+    }
     switch (writeListWorkbook(*model, title, subtitle, file)) {
     case ExcelResult::Saved:
         MsgInfo(QStringLiteral("数据已成功导出至：") + QDir::toNativeSeparators(file), owner);
@@ -168,6 +190,7 @@ bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owne
     case ExcelResult::CellFailed:
         MsgInfo(QStringLiteral("数据为能全部导出"), owner);
         return false;
+    case ExcelResult::ReadFailed:
     case ExcelResult::SaveFailed:
         MsgInfo(QStringLiteral("数据导出失败：") + QDir::toNativeSeparators(file), owner);
         return false;

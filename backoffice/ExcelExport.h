@@ -16,7 +16,9 @@ class ListModel;
 namespace korva::desk {
 
 // Asks for a file name and writes the list with its title; reports the outcome in a message box.
-// True when the workbook was saved.
+// True when the workbook was saved. When ".xlsx" is added to the name chosen, a file of the name
+// written is replaced only when the user says so; a name that leads to one of the store's own
+// files is refused.
 bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owner, const QString& subtitle = {});
 // The export buttons of the back office's lists: an empty list gets "没有任何数据！" and no file dialog.
 void exportListOrWarn(const ListModel* model, const QString& title, QWidget* owner);
@@ -27,6 +29,7 @@ QString excelFileName(const QString& chosen);
 enum class ExcelResult {
     Saved,      // the file is written
     CellFailed, // a cell of the list could not be written: no file
+    ReadFailed, // a row of the list could not be read from the store: no file
     SaveFailed, // the workbook could not be saved: no file
 };
 

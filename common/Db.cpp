@@ -386,30 +386,42 @@ RowStream::RowStream(sqlite3* handle, const QString& sql, const Binds& binds) : 
             sqlite3_finalize(m_stmt);
             throw DbError(QStringLiteral("参数 %1 不在语句中").arg(name));
         }
-        int rc = SQLITE_OK;
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_stmt, i, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, i, value.toDouble());
-            break;
-        default: {
-            // A null text binds as '', like sqlRun does.
-            const QByteArray v = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        }
-        if (rc != SQLITE_OK) {
+        if (!bind(i, value)) {
             const QString err = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_finalize(m_stmt);
             throw DbError(err);
         }
     }
+}
+
+bool RowStream::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    default: {
+        // A null text binds as '', like sqlRun does.
+        const QByteArray v = value.toString().toUtf8();
+        rc = sqlite3_bind_text(m_stmt, index, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    }
+    return rc == SQLITE_OK;
+}
+
+void RowStream::restart(const QVariantList& values)
+{
+    sqlite3_reset(m_stmt);
+    for (int i = 0; i < values.size(); ++i)
+        if (!bind(i + 1, values[i])) throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 RowStream::~RowStream() { sqlite3_finalize(m_stmt); }
@@ -429,6 +441,40 @@ std::string_view RowStream::text(int col) const
 }
 
 double RowStream::real(int col) const { return sqlite3_column_double(m_stmt, col); }
+
+int RowStream::columns() const { return sqlite3_column_count(m_stmt); }
+
+QString RowStream::name(int col) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, col)); }
+
+QVariant RowStream::value(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, col)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, col)));
+    }
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)));
+    }
+    }
+}
+
+ReadTransaction::ReadTransaction(const QSqlDatabase& db) : m_db(rawHandle(db))
+{
+    if (!m_db) throw DbError(QStringLiteral("数据库没有打开"));
+    m_outer = sqlite3_get_autocommit(m_db) != 0;
+    if (m_outer && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (m_outer) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 QString likeEscaped(QString text)
 {

@@ -115,14 +115,39 @@ public:
     ~RowStream();
     RowStream(const RowStream&) = delete;
     RowStream& operator=(const RowStream&) = delete;
+    // Runs the statement again from its start, its parameters bound to these values in order (the
+    // first parameter of the text to the first value).
+    void restart(const QVariantList& values);
     // Steps to the next row; false after the last one.
     bool next();
     // The column as UTF-8 bytes, valid until the next step.
     std::string_view text(int col) const;
     double real(int col) const;
+    // The number of result columns, and the name of one.
+    int columns() const;
+    QString name(int col) const;
+    // The column as a QSqlQuery gives it: a whole number as qlonglong, a real as double, a text as
+    // QString, a blob as QByteArray, NULL as a null QString.
+    QVariant value(int col) const;
 private:
+    bool bind(int index, const QVariant& value);
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+};
+
+// One read transaction: every statement on the connection reads the same moment of the store until
+// the guard goes (in WAL mode the tills go on selling meanwhile). Nothing is written through it; it
+// ends by ROLLBACK. Inside a transaction already open on the connection it joins that one. Throws
+// DbError.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(const QSqlDatabase& db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+private:
+    sqlite3* m_db = nullptr;
+    bool m_outer = false;
 };
 
 // The file behind an open connection.

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QTreeView>
 
@@ -94,6 +95,13 @@ QVariantList ListModel::checkedKeys() const
         if (m_checked.contains(k.toString())) out << k;
     }
     return out;
+}
+
+bool ListModel::forEachRow(const std::function<bool(const ListRow&)>& f) const
+{
+    for (int r = 0, n = rowCount(); r < n; ++r)
+        if (!f(rowAt(r))) return false;
+    return true;
 }
 
 void ListModel::clearChecks()
@@ -200,35 +208,28 @@ int PagedListModel::rowOfKey(const QVariant& key) const
     return m_rowOfKey.value(key.toString(), -1);
 }
 
-void PagedListModel::fetchPage(int page) const
+std::unique_ptr<RowStream> PagedListModel::pageReader(sqlite3* db, int count) const
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
+    return std::make_unique<RowStream>(db, m_rowsSql.arg(marks.join(',')));
+}
+
+QVector<ListRow> PagedListModel::readPage(int page, RowStream& reader) const
 {
     const int first = page * kPageSize;
-    const int count = std::min<int>(kPageSize, int(m_keys.size()) - first);
-    if (count <= 0) return;
-    QStringList marks;
-    Binds binds;
-    binds.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral(":k%1").arg(i);
-        marks << name;
-        binds.emplace_back(name, m_keys[first + i]);
-    }
+    const int count = std::max(0, std::min<int>(kPageSize, int(m_keys.size()) - first));
+    reader.restart(QVariantList(m_keys.cbegin() + first, m_keys.cbegin() + first + count));
     QHash<QString, ListRow> byKey;
     byKey.reserve(count);
-    try {
-        QSqlQuery q = sqlExec(storeDb(), m_rowsSql.arg(marks.join(',')), binds);
-        // One record for the page, its values replaced row by row (a record per row costs more
-        // than the row's cells).
-        QSqlRecord rec = q.record();
-        const int fields = rec.count();
-        while (q.next()) {
-            for (int f = 0; f < fields; ++f) rec.setValue(f, q.value(f));
-            byKey.insert(rec.value(0).toString(), m_make(rec));
-        }
-        q.finish();
-    } catch (const DbError& e) {
-        // A page that cannot be read shows empty rows; the list stays usable.
-        showDbError(e);
+    // One record for the page, its values replaced row by row (a record per row costs more than
+    // the row's cells).
+    QSqlRecord rec;
+    const int fields = reader.columns();
+    for (int f = 0; f < fields; ++f) rec.append(QSqlField(reader.name(f)));
+    while (reader.next()) {
+        for (int f = 0; f < fields; ++f) rec.setValue(f, reader.value(f));
+        byKey.insert(rec.value(0).toString(), m_make(rec));
     }
     QVector<ListRow> rows(count);
     const int columns = int(m_captions.size());
@@ -237,9 +238,42 @@ void PagedListModel::fetchPage(int page) const
         if (it != byKey.constEnd()) rows[i] = *it;
         else rows[i].cells = QStringList(QList<QString>(columns)); // gone since the listing was read
     }
+    return rows;
+}
+
+void PagedListModel::fetchPage(int page) const
+{
+    const int count = std::max(0, std::min<int>(kPageSize, int(m_keys.size()) - page * kPageSize));
+    if (count == 0) return;
+    QVector<ListRow> rows;
+    try {
+        rows = readPage(page, *pageReader(rawHandle(storeDb()), count));
+    } catch (const DbError& e) {
+        // A page that cannot be read shows empty rows; the list stays usable.
+        showDbError(e);
+        rows = QVector<ListRow>(count, ListRow{QStringList(QList<QString>(int(m_captions.size()))), {}});
+    }
     m_pages.insert(page, std::move(rows));
     m_pageOrder.append(page);
     while (m_pageOrder.size() > kPagesKept) m_pages.remove(m_pageOrder.takeFirst());
+}
+
+bool PagedListModel::forEachRow(const std::function<bool(const ListRow&)>& f) const
+{
+    const int total = int(m_keys.size());
+    if (total == 0) return true;
+    ReadTransaction read(storeDb());
+    sqlite3* db = rawHandle(storeDb());
+    // One statement for every full page, and one for the shorter last page.
+    std::unique_ptr<RowStream> full, last;
+    for (int page = 0, pages = (total + kPageSize - 1) / kPageSize; page < pages; ++page) {
+        const int count = std::min(kPageSize, total - page * kPageSize);
+        std::unique_ptr<RowStream>& reader = count == kPageSize ? full : last;
+        if (!reader) reader = pageReader(db, count);
+        for (const ListRow& row : readPage(page, *reader))
+            if (!f(row)) return false;
+    }
+    return true;
 }
 
 void PagedListModel::setListing(const ListSql& keys)

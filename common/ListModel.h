@@ -5,7 +5,8 @@
 // (goods, orders, members, records) is a PagedListModel: the ordered keys of the listing are read
 // in one short statement, and the cells of the rows the view asks for are fetched page by page,
 // each page its own short statement. No statement stays open between user events: in WAL mode an
-// open reader would stop every checkpoint while the tills sell. A short list that is computed as a
+// open reader would stop every checkpoint while the tills sell. The export reads every page of a
+// listing in one read transaction that ends with it. A short list that is computed as a
 // whole (statistics, tiers, a count list being scanned) is a RowListModel.
 #include "Db.h"
 
@@ -18,6 +19,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QTreeView;
 class QWidget;
@@ -62,6 +64,10 @@ public:
     QVariant value(int row, int column) const { return rowAt(row).values.value(column); }
     // Row of the key, or -1.
     virtual int rowOfKey(const QVariant& key) const = 0;
+    // Hands every row to f in list order while f returns true; false when f stopped early. A paged
+    // list reads all its pages anew in one read transaction, so the rows are one listing of one
+    // moment; it throws DbError when a page cannot be read.
+    virtual bool forEachRow(const std::function<bool(const ListRow&)>& f) const;
 
     // Tick boxes in the first column; the ticks belong to the keys and survive a refill.
     void setCheckable(bool on) { m_checkable = on; }
@@ -113,6 +119,7 @@ public:
     ListRow rowAt(int row) const override;
     QVariant keyAt(int row) const override;
     int rowOfKey(const QVariant& key) const override;
+    bool forEachRow(const std::function<bool(const ListRow&)>& f) const override;
 
     // Lists the keys that `keys` selects (one column, in the listing's order); throws DbError.
     void setListing(const ListSql& keys);
@@ -130,6 +137,10 @@ public:
 
 private:
     void fetchPage(int page) const;
+    // The statement that reads a page of `count` rows on that connection; throws DbError.
+    std::unique_ptr<RowStream> pageReader(sqlite3* db, int count) const;
+    // The rows of a page, read through a page reader of its size; throws DbError.
+    QVector<ListRow> readPage(int page, RowStream& reader) const;
 
     QString m_rowsSql;
     RowMaker m_make;

@@ -3,13 +3,16 @@
 #include "ListModel.h"
 #include "TestSupport.h"
 #include "backoffice/ExcelExport.h"
+#include "backoffice/goods/UnitSpgl.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +73,35 @@ RowListModel* smallList()
 
 const QDateTime kNow(QDate(2026, 3, 4), QTime(5, 6, 7));
 
+// The goods window on a store of `goods` goods (numbers G0000 ...), every goods listed.
+struct GoodsWindow {
+    TfrmSpgl w;
+    explicit GoodsWindow(test::Store& s, int goods)
+    {
+        Transaction t(s.db());
+        QSqlQuery q = sqlPrepare(s.db(), "insert into sp (id, spmc, sj) values (:id, :mc, 1)");
+        for (int i = 0; i < goods; ++i) sqlRun(q, {{":id", QString::asprintf("G%04d", i)}, {":mc", QStringLiteral("商品%1").arg(i)}});
+        t.commit();
+        w.resize(1200, 700);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) qWarning("goods window not shown");
+        w.listLb->setCurrentRow(0); // "所有类别"
+        QTest::mouseClick(w.listLb->viewport(), Qt::LeftButton, {}, w.listLb->visualItemRect(w.listLb->item(0)).center());
+    }
+    void exportList() { w.btnSpExcel->click(); }
+};
+
+QString fileText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList folderFiles(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 } // namespace
 
 class TestExport : public QObject {
@@ -80,6 +112,11 @@ private Q_SLOTS:
     void fileName_data();
     void fileName();
     void failures();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void storeFilesRefused();
+    void readFailure();
+    void oneListing();
 };
 
 // The whole layout of a small list: title block, captions, every cell as text.
@@ -254,6 +291,175 @@ void TestExport::failures()
     QVERIFY(!ListViewToExcel(m.get(), "t", nullptr));
     QCOMPARE(p.texts(), QStringList{QStringLiteral("数据为能全部导出")});
     QVERIFY(!QFile::exists(dir.filePath("long.xlsx")));
+}
+
+void TestExport::replaceQuestion_data()
+{
+    // The folder holds the workbook "商品.xlsx" made before and a plain file "报表". Names typed in
+    // the dialog, the answers to questions, then what is shown (%1 the folder) and which file gets
+    // the new workbook.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("written");
+    const QString ask = QStringLiteral("商品.xlsx 已存在。\n您想要替换它吗？");
+    const QString done = QStringLiteral("数据已成功导出至：%1/");
+    QTest::newRow("suffix added, replace") << QStringList{"商品"} << QList<bool>{true} << QStringList{ask, done + "商品.xlsx"}
+                                           << "商品.xlsx";
+    QTest::newRow("suffix added, keep, dialog cancelled")
+        << QStringList{"商品"} << QList<bool>{false} << QStringList{ask} << "";
+    QTest::newRow("suffix added, keep, another name")
+        << QStringList{"商品", "商品2"} << QList<bool>{false} << QStringList{ask, done + "商品2.xlsx"} << "商品2.xlsx";
+    // The dialog itself asked about the name it was given.
+    QTest::newRow("typed with its suffix") << QStringList{"商品.xlsx"} << QList<bool>{} << QStringList{done + "商品.xlsx"}
+                                           << "商品.xlsx";
+    QTest::newRow("typed name exists, written one not")
+        << QStringList{"报表"} << QList<bool>{} << QStringList{done + "报表.xlsx"} << "报表.xlsx";
+}
+
+// The name asked about is the name written: a workbook is replaced only when the user said so,
+// with one question for it, No first.
+void TestExport::replaceQuestion()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, written);
+    test::Store s;
+    QTemporaryDir dir;
+    std::unique_ptr<RowListModel> old(smallList());
+    QCOMPARE(writeListWorkbook(*old, "旧的", QString(), dir.filePath("商品.xlsx"), kNow), ExcelResult::Saved);
+    QFile plain(dir.filePath("报表"));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("keep") == 4);
+    plain.close();
+    GoodsWindow win(s, 3);
+    QCOMPARE(win.w.spModel->rowCount(), 3);
+
+    test::ScriptedPrompter p;
+    for (const QString& t : typed) p.files << dir.filePath(t);
+    p.answers = answers;
+    win.exportList();
+    for (QString& t : shown) t.replace("%1", dir.path());
+    QCOMPARE(p.texts(), shown);
+    for (const test::Shown& box : p.shown) {
+        if (box.icon != MsgIcon::Question) continue;
+        QCOMPARE(box.caption, QStringLiteral("导出为Excel文档"));
+        QVERIFY(box.noFirst);
+    }
+    QVERIFY(p.files.isEmpty() && p.answers.isEmpty());
+
+    QStringList files{"商品.xlsx", "报表"};
+    if (!written.isEmpty() && !files.contains(written)) files << written;
+    files.sort();
+    QCOMPARE(folderFiles(dir.path()), files);
+    QCOMPARE(cell(readBack(dir.filePath("商品.xlsx")), "A1")["v"].toString(), written == "商品.xlsx" ? "商品信息" : "旧的");
+    QCOMPARE(fileText(dir.filePath("报表")), QString("keep"));
+    if (!written.isEmpty()) {
+        const QJsonObject b = readBack(dir.filePath(written));
+        QCOMPARE(cell(b, "A1")["v"].toString(), QStringLiteral("商品信息"));
+        QCOMPARE(b["maxrow"].toInt(), 5 + 3);
+    }
+}
+
+// A name that leads to one of the store's own files is refused before anything is asked or written.
+void TestExport::storeFilesRefused()
+{
+    test::Store s;
+    GoodsWindow win(s, 3);
+    const QString store = QDir(s.dir()).filePath(kStoreFile);
+    QVERIFY(QFile::exists(store + "-wal") && QFile::exists(store + "-shm"));
+    QTemporaryDir dir;
+    for (const QString& target : {store, store + "-wal", store + "-shm", QDir(s.dir()).filePath(kConfFile)}) {
+        const QString link = dir.filePath("库.xlsx");
+        QFile::remove(link);
+        QVERIFY(QFile::link(target, link));
+        for (const QString& typed : {QString("库"), QString("库.xlsx")}) {
+            test::ScriptedPrompter p;
+            p.files << dir.filePath(typed);
+            p.answers << true;
+            win.exportList();
+            QCOMPARE(p.texts(), QStringList{QStringLiteral("数据导出失败：") + link});
+            QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+            QCOMPARE(folderFiles(dir.path()), QStringList{"库.xlsx"});
+        }
+    }
+    QCOMPARE(s.value("pragma integrity_check").toString(), QString("ok"));
+    QCOMPARE(s.value("select count(*) from sp").toInt(), 3);
+}
+
+// A list whose rows cannot be read ends in "数据导出失败：" with no file of its own, and a workbook
+// made before under that name stays as it was: through the goods window when the goods table is
+// gone, and for a list whose third page fails while the rows are stepped.
+void TestExport::readFailure()
+{
+    test::Store s;
+    test::ScriptedPrompter p; // also for the list on screen, which cannot read its rows either
+    GoodsWindow win(s, 600);
+    QCOMPARE(win.w.spModel->rowCount(), 600);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("商品.xlsx");
+    std::unique_ptr<RowListModel> old(smallList());
+    QCOMPARE(writeListWorkbook(*old, "旧的", QString(), file, kNow), ExcelResult::Saved);
+
+    RawConnection other(QDir(s.dir()).filePath(kStoreFile), RawConnection::ReadWrite);
+    other.exec("alter table sp rename to sp_gone");
+    p.clear();
+    p.files << file;
+    win.exportList();
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据导出失败：") + file});
+    QCOMPARE(cell(readBack(file), "A1")["v"].toString(), QStringLiteral("旧的"));
+    QCOMPARE(folderFiles(dir.path()), QStringList{"商品.xlsx"});
+
+    // Pages of 256 rows: the rows past 600 stop the engine with an overflow.
+    PagedListModel m({"编号", "名称"},
+                     "select rowid, id, case when rowid > 600 then abs(-9223372036854775807 - 1) else spmc end"
+                     " from sp_gone where rowid in (%1)",
+                     [](const QSqlRecord& r) { return ListRow{{r.value(1).toString(), r.value(2).toString()}, {}}; });
+    m.setListing({"select rowid from sp_gone order by rowid", {}});
+    s.exec("insert into sp_gone (id, spmc) values ('X1', 'x'), ('X2', 'y')");
+    m.setListing({"select rowid from sp_gone order by rowid", {}});
+    QCOMPARE(m.rowCount(), 602);
+    QCOMPARE(writeListWorkbook(m, "商品信息", QString(), file, kNow), ExcelResult::ReadFailed);
+    p.clear();
+    p.files << file;
+    QVERIFY(!ListViewToExcel(&m, "商品信息", nullptr));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据导出失败：") + file});
+    QCOMPARE(cell(readBack(file), "A1")["v"].toString(), QStringLiteral("旧的"));
+    QCOMPARE(folderFiles(dir.path()), QStringList{"商品.xlsx"});
+    other.exec("alter table sp_gone rename to sp");
+}
+
+// The pages of a long list are read as one listing: a change committed by another program while
+// the export runs shows in none of its rows.
+void TestExport::oneListing()
+{
+    test::Store s;
+    {
+        Transaction t(s.db());
+        QSqlQuery q = sqlPrepare(s.db(), "insert into sp (id, spmc) values (:id, :mc)");
+        for (int i = 0; i < 1000; ++i) sqlRun(q, {{":id", QString::asprintf("%04d", i)}, {":mc", QStringLiteral("名%1").arg(i)}});
+        t.commit();
+    }
+    bool changed = false;
+    PagedListModel m({"编号", "名称"}, "select rowid, id, spmc from sp where rowid in (%1)", [&](const QSqlRecord& r) {
+        if (!changed) { // a till renames every goods while the first page is read
+            changed = true;
+            RawConnection(QDir(s.dir()).filePath(kStoreFile), RawConnection::ReadWrite).exec("update sp set spmc = '改了'");
+        }
+        return ListRow{{r.value(1).toString(), r.value(2).toString()}, {}};
+    });
+    m.setListing({"select rowid from sp order by rowid", {}});
+
+    QTemporaryDir dir;
+    test::ScriptedPrompter p;
+    p.files << dir.filePath("all");
+    QVERIFY(ListViewToExcel(&m, "商品信息", nullptr));
+    QVERIFY(changed);
+    const QJsonObject b = readBack(dir.filePath("all.xlsx"));
+    QCOMPARE(b["maxrow"].toInt(), 1005);
+    for (int i = 0; i < 1000; ++i) QCOMPARE(cell(b, QString("B%1").arg(i + 6))["v"].toString(), QStringLiteral("名%1").arg(i));
+    // The list shows the change once its rows are read again.
+    QCOMPARE(m.text(999, 1), QStringLiteral("改了"));
 }
 
 KORVA_DESK_TEST_MAIN(TestExport)

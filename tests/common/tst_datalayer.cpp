@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -282,6 +283,60 @@ private Q_SLOTS:
             }
             QVERIFY2(thrown, sql);
         }
+
+        // Values as QSqlQuery gives them (the list pages are read this way), and the same statement
+        // run again with other values in order.
+        store.exec("INSERT INTO xiangxi (conid, spid, sl, je) VALUES ('R3', 'x', 3, 0.1)");
+        const QString sql = "SELECT id, conid, CASE conid WHEN 'R3' THEN NULL ELSE spid END AS spid, sl, je + 0.2,"
+                            " CASE conid WHEN 'R3' THEN x'00ff' END AS b FROM xiangxi WHERE conid IN (?, ?) ORDER BY id";
+        RowStream rows(store.db(), sql);
+        QSqlQuery q = sqlPrepare(store.db(), sql);
+        for (const QVariantList& keys : {QVariantList{"R1", "R3"}, QVariantList{"R2", "R3"}}) {
+            rows.restart(keys);
+            q.addBindValue(keys[0]);
+            q.addBindValue(keys[1]);
+            QVERIFY(q.exec());
+            int n = 0;
+            while (rows.next()) {
+                QVERIFY(q.next());
+                QCOMPARE(rows.columns(), 6);
+                for (int c = 0; c < rows.columns(); ++c) {
+                    QCOMPARE(rows.name(c), q.record().fieldName(c));
+                    const QVariant v = rows.value(c), w = q.value(c);
+                    QCOMPARE(v.metaType(), w.metaType());
+                    QCOMPARE(v.isNull(), w.isNull());
+                    QCOMPARE(v, w);
+                }
+                ++n;
+            }
+            QVERIFY(!q.next());
+            QCOMPARE(n, 2);
+        }
+    }
+
+    // A read transaction reads one moment while another program commits, and joins a write
+    // transaction that is open on the connection instead of ending it.
+    void readTransaction()
+    {
+        Store store;
+        RawConnection other(QDir(store.dir()).filePath(kStoreFile), RawConnection::ReadWrite);
+        const QString count = "SELECT count(*) FROM splb";
+        {
+            ReadTransaction read(store.db());
+            QCOMPARE(store.value(count).toInt(), 0);
+            other.exec("INSERT INTO splb (lbmc) VALUES ('饮料')");
+            QCOMPARE(store.value(count).toInt(), 0);
+        }
+        QCOMPARE(store.value(count).toInt(), 1);
+
+        Transaction tx(store.db());
+        store.exec("INSERT INTO splb (lbmc) VALUES ('零食')");
+        {
+            ReadTransaction read(store.db());
+            QCOMPARE(store.value(count).toInt(), 2);
+        }
+        tx.commit();
+        QCOMPARE(other.column(count), QStringList{"2"});
     }
 
     void walAndBusyTimeout()
