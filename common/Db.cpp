@@ -38,8 +38,15 @@ struct WalWatch {
         return ::stat(path.constData(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
     }
 };
-QHash<QString, std::shared_ptr<WalWatch>> g_walWatch; // by connection name
-QHash<sqlite3*, WalWatch*> g_walByHandle;
+QHash<sqlite3*, std::shared_ptr<WalWatch>> g_walWatch; // by the connection's engine handle
+
+// The engine's handle behind a driver (nullptr when it is not an open SQLite one).
+sqlite3* driverHandle(const QSqlDriver* driver)
+{
+    const QVariant v = driver ? driver->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
 
 // Runs inside every commit of a watched connection; a non-zero answer turns it into a rollback.
 int walCommitHook(void* arg)
@@ -50,19 +57,13 @@ int walCommitHook(void* arg)
     return 1;
 }
 
-void watchWal(const QString& connName, const QSqlDatabase& db);
+void watchWal(const QSqlDatabase& db);
 
 // The text of a failed statement: the refusal of the log guard when it refused the commit.
 QString failureText(const QSqlDriver* driver, const QSqlError& error)
 {
-    if (driver) {
-        const QVariant v = driver->handle();
-        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
-            const WalWatch* w = g_walByHandle.value(*static_cast<sqlite3* const*>(v.constData()));
-            if (w && w->tripped) return walLostText();
-        }
-    }
-    return error.text();
+    const auto w = g_walWatch.value(driverHandle(driver));
+    return w && w->tripped ? walLostText() : error.text();
 }
 
 QString withSlash(QString d)
@@ -122,25 +123,23 @@ QString walLostText()
 
 bool isStoreFile(const QString& path)
 {
+    // The same file: one device and inode, whatever path leads there (nullopt: nothing there).
+    using Id = std::optional<std::pair<dev_t, ino_t>>;
+    auto idOf = [](const QString& p) -> Id {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0) return std::nullopt;
+        return std::make_pair(st.st_dev, st.st_ino);
+    };
     const QFileInfo target(path);
-    struct stat want {};
-    const bool exists = ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &want) == 0;
-    struct stat folder {};
-    const bool folderExists = ::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) == 0;
+    const Id file = idOf(target.absoluteFilePath());
+    const Id folder = idOf(target.absolutePath());
     const QString store = ConnStr.isEmpty() ? appDir() + kStoreFile : ConnStr;
     for (const QString& base : {store, confPath()}) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
             const QFileInfo own(base + QLatin1String(suffix));
-            struct stat have {};
-            if (exists && ::stat(QFile::encodeName(own.absoluteFilePath()).constData(), &have) == 0
-                && have.st_dev == want.st_dev && have.st_ino == want.st_ino)
+            if (file ? idOf(own.absoluteFilePath()) == file
+                     : folder && target.fileName() == own.fileName() && idOf(own.absolutePath()) == folder)
                 return true;
-            if (!exists && folderExists && target.fileName() == own.fileName()) {
-                struct stat ownFolder {};
-                if (::stat(QFile::encodeName(own.absolutePath()).constData(), &ownFolder) == 0
-                    && ownFolder.st_dev == folder.st_dev && ownFolder.st_ino == folder.st_ino)
-                    return true;
-            }
         }
     }
     return false;
@@ -150,7 +149,7 @@ QSqlDatabase openDb(const QString& connName, const QString& path)
 {
     if (QSqlDatabase::contains(connName)) {
         QSqlDatabase db = QSqlDatabase::database(connName, false);
-        const auto watch = g_walWatch.value(connName);
+        const auto watch = g_walWatch.value(rawHandle(db));
         if (db.databaseName().endsWith(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw")
             && db.isOpen() && !(watch && watch->tripped))
             return db;
@@ -191,13 +190,13 @@ QSqlDatabase openDb(const QString& connName, const QString& path)
         throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(fi.absoluteFilePath(), err));
     }
     q = QSqlQuery();
-    watchWal(connName, db);
+    watchWal(db);
     return db;
 }
 
 namespace {
 
-void watchWal(const QString& connName, const QSqlDatabase& db)
+void watchWal(const QSqlDatabase& db)
 {
     sqlite3* h = rawHandle(db);
     const char* wal = h ? sqlite3_filename_wal(sqlite3_db_filename(h, "main")) : nullptr;
@@ -210,8 +209,7 @@ void watchWal(const QString& connName, const QSqlDatabase& db)
     if (::stat(w->path.constData(), &st) != 0) return;
     w->dev = st.st_dev;
     w->ino = st.st_ino;
-    g_walWatch.insert(connName, w);
-    g_walByHandle.insert(h, w.get());
+    g_walWatch.insert(h, w);
     sqlite3_commit_hook(h, walCommitHook, w.get());
 }
 
@@ -230,14 +228,12 @@ void closeDb(const QString& connName)
     if (!QSqlDatabase::contains(connName)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connName, false);
-        if (const auto w = g_walWatch.take(connName)) {
-            if (sqlite3* h = rawHandle(db)) {
-                g_walByHandle.remove(h);
-                sqlite3_commit_hook(h, nullptr, nullptr);
-                // A log that is no longer the one at its path holds nothing the store lacks, or
-                // frames older than the store's: never fold it into the file on the way out.
-                if (!w->stillOurs()) sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            }
+        sqlite3* h = rawHandle(db);
+        if (const auto w = g_walWatch.take(h)) {
+            sqlite3_commit_hook(h, nullptr, nullptr);
+            // A log that is no longer the one at its path holds nothing the store lacks, or frames
+            // older than the store's: never fold it into the file on the way out.
+            if (!w->stillOurs()) sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         }
         db.close();
     }
@@ -328,10 +324,7 @@ void Transaction::commit()
 
 sqlite3* rawHandle(const QSqlDatabase& db)
 {
-    if (!db.isOpen() || !db.driver()) return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
+    return db.isOpen() ? driverHandle(db.driver()) : nullptr;
 }
 
 QString dbFilePath(const QSqlDatabase& db)
