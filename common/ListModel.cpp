@@ -215,10 +215,15 @@ std::unique_ptr<RowStream> PagedListModel::pageReader(sqlite3* db, int count) co
     return std::make_unique<RowStream>(db, m_rowsSql.arg(marks.join(',')));
 }
 
+int PagedListModel::pageRows(int page) const
+{
+    return std::max(0, std::min<int>(kPageSize, int(m_keys.size()) - page * kPageSize));
+}
+
 QVector<ListRow> PagedListModel::readPage(int page, RowStream& reader) const
 {
     const int first = page * kPageSize;
-    const int count = std::max(0, std::min<int>(kPageSize, int(m_keys.size()) - first));
+    const int count = pageRows(page);
     reader.restart(QVariantList(m_keys.cbegin() + first, m_keys.cbegin() + first + count));
     QHash<QString, ListRow> byKey;
     byKey.reserve(count);
@@ -243,7 +248,7 @@ QVector<ListRow> PagedListModel::readPage(int page, RowStream& reader) const
 
 void PagedListModel::fetchPage(int page) const
 {
-    const int count = std::max(0, std::min<int>(kPageSize, int(m_keys.size()) - page * kPageSize));
+    const int count = pageRows(page);
     if (count == 0) return;
     QVector<ListRow> rows;
     try {
@@ -267,7 +272,7 @@ bool PagedListModel::forEachRow(const std::function<bool(const ListRow&)>& f) co
     // One statement for every full page, and one for the shorter last page.
     std::unique_ptr<RowStream> full, last;
     for (int page = 0, pages = (total + kPageSize - 1) / kPageSize; page < pages; ++page) {
-        const int count = std::min(kPageSize, total - page * kPageSize);
+        const int count = pageRows(page);
         std::unique_ptr<RowStream>& reader = count == kPageSize ? full : last;
         if (!reader) reader = pageReader(db, count);
         for (const ListRow& row : readPage(page, *reader))

@@ -141,6 +141,8 @@ private:
     std::unique_ptr<RowStream> pageReader(sqlite3* db, int count) const;
     // The rows of a page, read through a page reader of its size; throws DbError.
     QVector<ListRow> readPage(int page, RowStream& reader) const;
+    // How many keys the page holds (kPageSize but for the last page).
+    int pageRows(int page) const;
 
     QString m_rowsSql;
     RowMaker m_make;
