@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace korva::desk {
@@ -101,13 +102,18 @@ AverageOutcome averagePrice(const QSqlDatabase& db, const QString& spid, double 
         return out;
     }
     const double jj = g.value(0).toDouble(), kc = g.value(1).toDouble(), sc = g.value(2).toDouble();
-    const double divisor = kc + sc + q;
-    if (divisor == 0) {
-        out.status = AverageOutcome::NoDivisor;
+    const double held = kc + sc;
+    if (!(held > 0) || !(q > 0)) {
+        out.price = p;
         return out;
     }
-    out.price = ((kc + sc) * jj + p * q) / divisor;
-    if (!std::isfinite(out.price)) out.status = AverageOutcome::TooLarge;
+    out.price = (held * jj + p * q) / (held + q);
+    if (!std::isfinite(out.price)) {
+        out.status = AverageOutcome::TooLarge;
+        return out;
+    }
+    // The last bit of rounding may not carry it past either price.
+    out.price = std::clamp(out.price, std::min(jj, p), std::max(jj, p));
     return out;
 }
 

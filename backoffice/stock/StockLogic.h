@@ -46,12 +46,13 @@ struct AverageOutcome {
     enum Status {
         Done,
         NoGoods,   // the goods is gone
-        NoDivisor, // kc + sc + q is 0
         TooLarge,  // the numbers overflow: no finite average
     } status = Done;
     double price = 0;
 };
-// The average purchase price after buying q at p: ((kc + sc) * jj + p * q) / (kc + sc + q).
+// The average purchase price after buying q at p: ((kc + sc) * jj + p * q) / (kc + sc + q), which
+// lies between jj and p. Where kc + sc or q is 0 or below (a stock loss can leave kc + sc there) the
+// two weights are not both real amounts and the price proposed is p itself.
 AverageOutcome averagePrice(const QSqlDatabase& db, const QString& spid, double q, double p);
 
 // The record search of the purchase tab. Empty texts and "any" choices add no condition.

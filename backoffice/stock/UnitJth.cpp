@@ -172,8 +172,6 @@ void TfrmJth::btnPjJjClick()
     }
     if (out.status == AverageOutcome::NoGoods)
         return refuse(editJj, QStringLiteral("该商品已不存在，无法计算平均进价！"));
-    if (out.status == AverageOutcome::NoDivisor)
-        return refuse(editJj, QStringLiteral("库存量、售出量与数量之和为0，无法计算平均进价！"));
     if (out.status == AverageOutcome::TooLarge)
         return refuse(editJj, QStringLiteral("数值过大，无法计算平均进价！"));
     editJj->setText(numText(out.price));

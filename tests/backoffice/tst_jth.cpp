@@ -169,10 +169,9 @@ private Q_SLOTS:
         QTest::newRow("sold counts as stock") << 5.0 << 5.0 << "10" << "6" << false << "" << "5";
         QTest::newRow("nothing in stock") << 0.0 << 0.0 << "3" << "7.5" << false << "" << "7.5";
         QTest::newRow("not rounded") << 1.0 << 0.0 << "2" << "5" << false << "" << "4.66666666666667";
-        QTest::newRow("divisor 0") << 0.0 << 0.0 << "0" << "6" << false
-                                   << "库存量、售出量与数量之和为0，无法计算平均进价！" << "6";
-        QTest::newRow("divisor 0, negative quantity") << 3.0 << 2.0 << "-5" << "6" << false
-                                                      << "库存量、售出量与数量之和为0，无法计算平均进价！" << "6";
+        QTest::newRow("quantity 0, nothing in stock") << 0.0 << 0.0 << "0" << "6" << false << "" << "6";
+        QTest::newRow("negative quantity as large as the stock") << 3.0 << 2.0 << "-5" << "6.50" << false << "" << "6.5";
+        QTest::newRow("stock below 0 after a loss") << -10.0 << 0.0 << "5" << "30" << false << "" << "30";
         QTest::newRow("goods gone") << 10.0 << 0.0 << "10" << "6" << true
                                     << "该商品已不存在，无法计算平均进价！" << "6";
         QTest::newRow("quantity no number") << 10.0 << 0.0 << "" << "6" << false << "请正确输入数量！" << "6";
@@ -213,6 +212,82 @@ private Q_SLOTS:
             QTest::keyClicks(dlg.editJj, "1");
             QVERIFY(dlg.btnPjJj->isEnabled());
         }
+    }
+
+    // The proposal itself, on the goods row as stored: always between the goods' price and the
+    // typed one; the typed one alone where stock and sold, or the quantity, are 0 or below.
+    void averageProposal_data()
+    {
+        QTest::addColumn<double>("kc");
+        QTest::addColumn<double>("sc");
+        QTest::addColumn<double>("jj");
+        QTest::addColumn<double>("q");
+        QTest::addColumn<double>("p");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<double>("price");
+        const int done = AverageOutcome::Done, tooLarge = AverageOutcome::TooLarge;
+
+        QTest::newRow("stock 10 at 4, buy 10 at 6") << 10.0 << 0.0 << 4.0 << 10.0 << 6.0 << done << 5.0;
+        QTest::newRow("sold counts as stock") << 4.0 << 6.0 << 20.0 << 5.0 << 30.0 << done << 70.0 / 3;
+        QTest::newRow("cheaper than before") << 3.0 << 0.0 << 20.0 << 1.0 << 8.0 << done << 17.0;
+        QTest::newRow("not rounded") << 1.0 << 0.0 << 4.0 << 2.0 << 5.0 << done << 14.0 / 3;
+        QTest::newRow("one price both sides stays that price") << 1.0 << 0.0 << 0.1 << 2.0 << 0.1 << done << 0.1;
+        QTest::newRow("a crumb of stock") << 1e-9 << 0.0 << 20.0 << 5.0 << 30.0 << done << (20e-9 + 150) / (5 + 1e-9);
+        // Stock and sold at 0 or below, as a stock loss can leave them: the typed price.
+        QTest::newRow("stock -10") << -10.0 << 0.0 << 20.0 << 5.0 << 30.0 << done << 30.0;
+        QTest::newRow("stock -4") << -4.0 << 0.0 << 20.0 << 5.0 << 30.0 << done << 30.0;
+        QTest::newRow("stock and quantity nearly cancel") << -4.999999 << 0.0 << 20.0 << 5.0 << 30.0 << done << 30.0;
+        QTest::newRow("stock and quantity cancel") << -5.0 << 0.0 << 20.0 << 5.0 << 30.0 << done << 30.0;
+        QTest::newRow("stock and sold cancel") << -3.0 << 3.0 << 20.0 << 5.0 << 30.0 << done << 30.0;
+        QTest::newRow("nothing in stock") << 0.0 << 0.0 << 20.0 << 5.0 << 30.0 << done << 30.0;
+        QTest::newRow("sold below 0") << 2.0 << -7.0 << 20.0 << 5.0 << 8.0 << done << 8.0;
+        // A quantity of 0 or below buys nothing to weigh: the typed price.
+        QTest::newRow("quantity 0") << 10.0 << 0.0 << 20.0 << 0.0 << 30.0 << done << 30.0;
+        QTest::newRow("negative quantity") << 10.0 << 0.0 << 20.0 << -5.0 << 30.0 << done << 30.0;
+        QTest::newRow("negative quantity as large as the stock") << 3.0 << 2.0 << 20.0 << -5.0 << 6.0 << done << 6.0;
+        QTest::newRow("negative quantity on negative stock") << -10.0 << 0.0 << 20.0 << -4.0 << 30.0 << done << 30.0;
+        // Numbers beyond a double give no average.
+        QTest::newRow("huge price") << 10.0 << 0.0 << 4.0 << 10.0 << 1e308 << tooLarge << 0.0;
+        QTest::newRow("huge stock and quantity") << 1e308 << 0.0 << 4.0 << 1e308 << 6.0 << tooLarge << 0.0;
+    }
+    void averageProposal()
+    {
+        QFETCH(double, kc);
+        QFETCH(double, sc);
+        QFETCH(double, jj);
+        QFETCH(double, q);
+        QFETCH(double, p);
+        QFETCH(int, status);
+        QFETCH(double, price);
+
+        Store s;
+        goods(s, "G1", kc, sc, jj);
+        const AverageOutcome out = averagePrice(s.db(), "G1", q, p);
+        QCOMPARE(int(out.status), status);
+        if (out.status != AverageOutcome::Done) return;
+        QCOMPARE(out.price, price);
+        QVERIFY2(std::min(jj, p) <= out.price && out.price <= std::max(jj, p), qPrintable(numText(out.price)));
+    }
+
+    // After a stock loss the proposal is the typed price, and saving it stores that price.
+    void averageAfterLossSaved()
+    {
+        Store s;
+        ScriptedPrompter p;
+        goods(s, "G1", -10, 0, 20);
+        TfrmJth dlg;
+        dlg.setGoods("G1");
+        dlg.show();
+        QTest::keyClicks(dlg.editSl, "5");
+        QTest::keyClicks(dlg.editJj, "30");
+        QTest::mouseClick(dlg.btnPjJj, Qt::LeftButton);
+        QCOMPARE(p.lastText(), QString());
+        QCOMPARE(dlg.editJj->text(), QString("30"));
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(num(s, "SELECT jj FROM sp WHERE id = 'G1'"), 30.0);
+        QCOMPARE(num(s, "SELECT kc FROM sp WHERE id = 'G1'"), -5.0);
+        QCOMPARE(num(s, "SELECT jj FROM jthjl"), 30.0);
     }
 
     void kindSwitch()
