@@ -34,6 +34,33 @@ struct Black {
     }
 };
 
+// A white scene drawn at the top left of a view named "cht" on a black window, as a chart is.
+struct Drawn {
+    Black b;
+    QGraphicsScene* scene;
+    Drawn()
+    {
+        b.w.resize(560, 160);
+        scene = new QGraphicsScene(0, 0, 500, 120, &b.w);
+        scene->setBackgroundBrush(Qt::white);
+        auto* v = new QGraphicsView(scene, &b.w);
+        v->setObjectName("cht");
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        b.lay->addWidget(v);
+    }
+    QGraphicsTextItem* text(const QString& text, int pixels, const QColor& colour, QPointF at)
+    {
+        QFont f;
+        f.setPixelSize(pixels);
+        QGraphicsTextItem* t = scene->addText(text, f);
+        t->setDefaultTextColor(colour);
+        t->setPos(at);
+        return t;
+    }
+};
+
 } // namespace
 
 class TestReadCheck : public QObject {
@@ -205,22 +232,42 @@ private Q_SLOTS:
         QFETCH(QColor, colour);
         QFETCH(QPointF, at);
         QFETCH(QString, fault);
-        Black b;
-        b.w.resize(560, 160);
-        auto* scene = new QGraphicsScene(0, 0, 500, 100, &b.w);
-        scene->setBackgroundBrush(Qt::white);
-        QFont f;
-        f.setPixelSize(pixels);
-        QGraphicsTextItem* t = scene->addText(text, f);
-        t->setDefaultTextColor(colour);
-        t->setPos(at);
-        auto* v = new QGraphicsView(scene, &b.w);
-        v->setObjectName("cht");
-        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        v->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        b.lay->addWidget(v);
-        QCOMPARE(unreadableTexts(&b.w), fault.isEmpty() ? QStringList() : QStringList{fault});
+        Drawn d;
+        d.text(text, pixels, colour, at);
+        QCOMPARE(unreadableTexts(&d.b.w), fault.isEmpty() ? QStringList() : QStringList{fault});
+    }
+
+    // Labels under crowded bars: side by side or turned, each must stand clear of the others; a
+    // label cut down to its dots (turned, a "⋮") is no label.
+    void sceneTextsApart_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<QPointF>>("at");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QStringList>("faults");
+        const QStringList dates{"2023-01-01", "2023-01-02"};
+        QTest::newRow("side by side") << dates << QList<QPointF>{{10, 40}, {150, 40}} << 0 << QStringList{};
+        QTest::newRow("run into one another")
+            << dates << QList<QPointF>{{10, 40}, {60, 40}} << 0
+            << QStringList{"cht: 2023-01-01 (chart texts overlap)", "cht: 2023-01-02 (chart texts overlap)"};
+        QTest::newRow("turned, apart") << dates << QList<QPointF>{{20, 110}, {45, 110}} << -90 << QStringList{};
+        QTest::newRow("turned, on one another")
+            << dates << QList<QPointF>{{20, 110}, {28, 110}} << -90
+            << QStringList{"cht: 2023-01-01 (chart texts overlap)", "cht: 2023-01-02 (chart texts overlap)"};
+        QTest::newRow("turned down to its dots") << QStringList{"...", "..."} << QList<QPointF>{{20, 110}, {45, 110}} << -90
+                                                 << QStringList{"cht: ... (chart text cut off)"};
+    }
+    void sceneTextsApart()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<QPointF>, at);
+        QFETCH(int, angle);
+        QFETCH(QStringList, faults);
+        Drawn d;
+        for (int i = 0; i < texts.size(); ++i) d.text(texts[i], 14, Qt::black, at[i])->setRotation(angle);
+        QStringList found = unreadableTexts(&d.b.w);
+        found.sort();
+        QCOMPARE(found, faults);
     }
 };
 

@@ -25,7 +25,10 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <algorithm>
 #include <cstdlib>
 
@@ -333,13 +336,37 @@ bool chartsOwnText(const QGraphicsItem* item)
     return true;
 }
 
+// Where a text item's letters are drawn, in the view's coordinates: the tight box of the glyphs of
+// each of its lines (not the line's height, whose room above and below the letters is empty),
+// turned as the item is turned.
+QRectF inkArea(QGraphicsView* gv, const QGraphicsTextItem* t)
+{
+    const QTextDocument* doc = t->document();
+    (void)doc->size(); // lays the text out if it has not been yet
+    QRectF local;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+        const QTextLayout* lay = b.layout();
+        if (!lay) continue;
+        const QFontMetricsF fm(b.charFormat().font().resolve(doc->defaultFont()));
+        for (int i = 0; i < lay->lineCount(); ++i) {
+            const QTextLine line = lay->lineAt(i);
+            const QString part = b.text().mid(line.textStart(), line.textLength());
+            const QRectF ink = fm.tightBoundingRect(part);
+            const QPointF base = lay->position() + QPointF(line.naturalTextRect().left(), line.y() + line.ascent());
+            local |= ink.translated(base);
+        }
+    }
+    return gv->mapFromScene(t->mapToScene(local)).boundingRect();
+}
+
 // The texts of a drawn scene (a chart's title and axis labels): a font of a real size, whole, inside
-// the view, and standing out from the ground behind them.
+// the view, standing out from the ground behind them, and clear of one another.
 void lookAtScene(Looker& l, QGraphicsView* gv)
 {
     QGraphicsScene* scene = gv->scene();
     if (!scene) return;
     QWidget* vp = gv->viewport();
+    QList<QPair<QString, QRectF>> drawn;
     for (QGraphicsItem* item : scene->items()) {
         QGraphicsObject* o = item->toGraphicsObject();
         auto* t = o ? qobject_cast<QGraphicsTextItem*>(o) : nullptr;
@@ -355,7 +382,15 @@ void lookAtScene(Looker& l, QGraphicsView* gv)
             l.fault(gv, text, "chart text cut off");
         else if (!l.stands(vp, area))
             l.fault(gv, text, "chart text does not stand out");
+        drawn.append({text, inkArea(gv, t)});
     }
+    // Labels drawn into one another (dates under crowded bars) read as neither.
+    for (int i = 0; i < drawn.size(); ++i)
+        for (int j = 0; j < drawn.size(); ++j)
+            if (i != j && drawn[i].second.intersects(drawn[j].second)) {
+                l.fault(gv, drawn[i].first, "chart texts overlap");
+                break;
+            }
 }
 
 bool shows(const QWidget* w, const QWidget* window) { return w == window || w->isVisibleTo(window); }

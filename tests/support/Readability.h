@@ -13,9 +13,9 @@ namespace korva::test {
 // each as "objectName: text (what is wrong)". Looked at: every visible label, push button, tick box and
 // radio button with text, group box title, entry box, choice box, and the cells and column captions of
 // list views, and the title and axis labels of charts. A list cell must also show its text whole (not cut
-// with "…"); a chart's text must be in a font of at least 10 pixels, whole and inside its view. Tick
-// boxes and radio buttons (widgets and list cells) must also show their box when unticked;
-// a ticked one is unticked for a moment, without signals, to look at it. A text reads when at least a few of
+// with "…"); a chart's text must be in a font of at least 10 pixels, whole, inside its view and clear of
+// the chart's other texts. Tick boxes and radio buttons (widgets and list cells) must also show their box
+// when unticked; a ticked one is unticked for a moment, without signals, to look at it. A text reads when at least a few of
 // its area's pixels differ in luminance from the area's commonest colour by a clear margin. Only what the
 // widget shows is looked at: a part covered by an opaque sibling (a child window in front) is left out.
 // With KORVA_SHOTS naming a folder, every picture looked at is also saved there.
