@@ -11,6 +11,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -31,6 +32,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 namespace korva::desk {
 
@@ -108,6 +111,65 @@ void replaceChart(QChartView* v, QChart* fresh)
     delete old;
 }
 
+// The labels under the bars of a chart. They stand side by side where all of them fit so; else they
+// are turned upright, and where even so they do not all fit, only every n-th bar, from the first on,
+// gets its label, n as small as lets each label stand whole and apart from the next. What fits is
+// worked out from the labels' font and the width that the plot area has, and again whenever the
+// chart is resized. A label is drawn at the middle of its own bar: the axis that carries the labels
+// has the bars' own scale (bar i at i).
+class BarLabels : public QObject {
+public:
+    BarLabels(QChart* chart, QCategoryAxis* axis, const QStringList& labels)
+        : QObject(chart), m_chart(chart), m_axis(axis), m_labels(labels)
+    {
+        connect(chart, &QChart::plotAreaChanged, this, &BarLabels::place);
+    }
+
+    void place()
+    {
+        const int n = int(m_labels.size());
+        const qreal width = m_chart->plotArea().width();
+        // The plot area that the labels themselves change (turned ones are taller) is no new room:
+        // only a chart of another size is worked out again.
+        if (n == 0 || width <= 0 || m_chart->size() == m_placedFor) return;
+        m_placedFor = m_chart->size();
+        const QFontMetricsF fm(m_axis->labelsFont());
+        qreal widest = 0;
+        for (const QString& l : m_labels) widest = std::max(widest, fm.horizontalAdvance(l));
+        // Room between two labels, and the axis's own padding on either side of each.
+        const qreal gap = fm.height() / 2 + 8;
+        const qreal slot = width / n;
+        // A label must also keep within an even share of the axis among its labels (and the start
+        // of its scale): the axis cuts one that is longer.
+        auto fits = [&](int step, qreal across) {
+            const int count = (n + step - 1) / step;
+            return across + gap <= std::min(step * slot, width / (count + 1));
+        };
+        int step = 1;
+        bool turned = false;
+        if (!fits(1, widest)) {
+            turned = true;
+            const qreal across = fm.height();
+            step = std::max(1, int(std::ceil((across + gap) / slot)));
+            while (step < n && !fits(step, across)) ++step;
+        }
+        if (step == m_step && turned == m_turned) return;
+        m_step = step;
+        m_turned = turned;
+        for (const QString& l : m_axis->categoriesLabels()) m_axis->remove(l);
+        for (int i = 0; i < n; i += step) m_axis->append(m_labels[i], i);
+        m_axis->setLabelsAngle(turned ? -90 : 0);
+    }
+
+private:
+    QChart* m_chart;
+    QCategoryAxis* m_axis;
+    QStringList m_labels;
+    QSizeF m_placedFor;
+    int m_step = 0;
+    bool m_turned = false;
+};
+
 void showBars(QChartView* v, const QString& title, const QVector<StatBar>& bars)
 {
     QChart* c = makeChart(title);
@@ -127,11 +189,18 @@ void showBars(QChartView* v, const QString& title, const QVector<StatBar>& bars)
     series->append(set);
     c->legend()->hide();
     c->addSeries(series);
+    // Every bar keeps its label on the bar axis; the axis shown writes as many of them as fit.
     auto* x = new QBarCategoryAxis;
     x->append(labels);
-    if (labels.size() > 12) x->setLabelsAngle(-90);
+    x->setVisible(false);
     c->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    auto* shown = new QCategoryAxis;
+    shown->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    shown->setGridLineVisible(false);
+    c->addAxis(shown, Qt::AlignBottom);
+    series->attachAxis(shown);
+    (new BarLabels(c, shown, labels))->place();
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.2f"));
     c->addAxis(y, Qt::AlignLeft);

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -188,6 +189,8 @@ private Q_SLOTS:
     void exports_data();
     void exports();
     void readable();
+    void longRangeReads_data();
+    void longRangeReads();
     void purgeBeforeThisYear();
     void purgeRange_data();
     void purgeRange();
@@ -596,7 +599,7 @@ void TestTongji::seriesReplaced()
     click(w->btnDayFind);
     QVERIFY(!first); // the old series is gone, not just hidden
     QCOMPARE(barsOf(w->chtDay), QStringList({"2025-03-10=103.1"}));
-    QCOMPARE(w->chtDay->chart()->axes().size(), 2);
+    QCOMPARE(w->chtDay->chart()->axes().size(), 3); // the bars', the dates shown, the amounts
 }
 
 void TestTongji::emptyExport()
@@ -688,7 +691,7 @@ void TestTongji::readable()
             {{":n", kLongGoodsName}});
     w->dtDayStart->setDate(QDate(2025, 1, 1));
     w->dtDayEnd->setDate(QDate(2025, 3, 10));
-    w->dtMonStart->setDate(QDate(2024, 1, 1)); // more months than the labels have room for upright
+    w->dtMonStart->setDate(QDate(2024, 1, 1)); // fifteen months under the bars
     w->dtMonEnd->setDate(QDate(2025, 3, 1));
     w->comYearStart->setCurrentText("2024");
     w->comYearEnd->setCurrentText("2025");
@@ -711,6 +714,83 @@ void TestTongji::readable()
             expectReadable(w);
         }
     }
+}
+
+void TestTongji::longRangeReads_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resizedTo"); // after the query; empty: not resized
+    QTest::addColumn<bool>("everyDate");  // every bar has its date
+    const QSize typical(1366, 768), none;
+    QTest::newRow("a week") << 7 << typical << none << true;
+    QTest::newRow("a month") << 31 << typical << none << true;
+    QTest::newRow("92 days") << 92 << typical << none << false;
+    QTest::newRow("300 days") << 300 << typical << none << false;
+    QTest::newRow("92 days, small window") << 92 << QSize(900, 600) << none << false;
+    QTest::newRow("300 days, wide window") << 300 << QSize(1920, 1050) << none << false;
+    QTest::newRow("a month, window made small") << 31 << typical << QSize(800, 600) << false;
+    QTest::newRow("92 days, window made wide") << 92 << typical << QSize(1920, 1050) << false;
+}
+
+// A sale on every day of a long range: one bar per day and the total as for any range, with as many
+// of the dates as fit whole under the bars, every n-th day, each under its own bar.
+void TestTongji::longRangeReads()
+{
+    QFETCH(int, days);
+    QFETCH(QSize, size);
+    QFETCH(QSize, resizedTo);
+    QFETCH(bool, everyDate);
+    const QDate first(2023, 1, 1), last = first.addDays(days - 1);
+    QStringList bars, dates;
+    double total = 0;
+    for (int i = 0; i < days; ++i) {
+        const double ssje = 10 + i % 17 * 3.5;
+        const QString day = first.addDays(i).toString("yyyy-MM-dd");
+        sqlExec(store->db(), "INSERT INTO con (conid, xjfk, czy, createtime, ysje, ssje, st) "
+                             "VALUES (:c, :s, 'Admin', :t, :s, :s, 1)",
+                {{":c", QString("R%1").arg(i, 4, 10, QChar('0'))}, {":t", day + " 12:00:00"}, {":s", ssje}});
+        bars << day + "=" + numText(ssje);
+        dates << day;
+        total += ssje;
+    }
+    w->resize(size);
+    w->dtDayStart->setDate(first);
+    w->dtDayEnd->setDate(last);
+    click(w->btnDayFind);
+    QCOMPARE(barsOf(w->chtDay), bars);
+    QCOMPARE(w->lblDayShow->text(), yuanText(total));
+    QCOMPARE(w->mdlDay->rowCount(), days);
+    if (!resizedTo.isEmpty()) w->resize(resizedTo);
+    expectReadable(w);
+
+    // The dates shown: which bars they stand under, and how far apart.
+    QChart* chart = w->chtDay->chart();
+    QAbstractSeries* series = chart->series().value(0);
+    QVERIFY(series);
+    const qreal slot = chart->plotArea().width() / days;
+    QList<int> labelled;
+    qreal thickness = 0;
+    for (QGraphicsItem* item : w->chtDay->scene()->items()) {
+        auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+        if (!t || !t->isVisible()) continue;
+        const int i = dates.indexOf(t->toPlainText());
+        if (i < 0) continue;
+        const qreal at = t->sceneBoundingRect().center().x();
+        const qreal bar = chart->mapToScene(chart->mapToPosition(QPointF(i, 0), series)).x();
+        QVERIFY2(std::abs(at - bar) < slot / 2, qPrintable(QString("%1 at %2, its bar at %3").arg(dates[i]).arg(at).arg(bar)));
+        labelled << i;
+        thickness = QFontMetricsF(t->font()).height();
+    }
+    std::sort(labelled.begin(), labelled.end());
+    QVERIFY(labelled.size() > 1);
+    const int step = labelled[1] - labelled[0];
+    QList<int> everyNth;
+    for (int i = 0; i < days; i += step) everyNth << i;
+    QCOMPARE(labelled, everyNth);
+    QCOMPARE(step == 1, everyDate);
+    // Not sparser than the labels need: one step less would put them within a few of their widths.
+    if (step > 1) QVERIFY2((step - 1) * slot < 2.5 * thickness, qPrintable(QString("every %1th day").arg(step)));
 }
 
 void TestTongji::purgeBeforeThisYear()
