@@ -16,6 +16,7 @@
 using namespace korva;
 using korva::test::pressOnSaleScreen;
 using korva::test::ScriptedPrompter;
+using korva::test::showSaleScreen;
 using korva::test::Store;
 
 namespace {
@@ -45,6 +46,14 @@ HoldInput order(const QString& conid, QVector<SaleLine> lines, const QString& t 
 }
 
 int count(const Store& s, const QString& sql, const Binds& b = {}) { return s.value(sql, b).toInt(); }
+
+// Puts one line on the sale screen and holds the order with F9.
+void holdOnScreen(TfrmMain& w, const SaleLine& l)
+{
+    w.sale->append(l);
+    w.JisuanZje();
+    pressOnSaleScreen(w, Qt::Key_F9);
+}
 
 } // namespace
 
@@ -339,6 +348,59 @@ private Q_SLOTS:
         QCOMPARE(s.value("SELECT count(*) FROM con").toInt(), 2);
         QCOMPARE(s.value("SELECT count(*) FROM xiangxi").toInt(), 1);
         QCOMPARE(w.CurLsdh, serial); // cancelled: screen unchanged
+    }
+
+    // After a deletion in the recall list, the row shown selected is the one Enter recalls.
+    void recallListAfterDelete()
+    {
+        Store s;
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> w;
+        showSaleScreen(w);
+        for (int i = 1; i <= 3; ++i) holdOnScreen(*w, line(QString::number(i), "货", i, 1, 0, i));
+        QCOMPARE(prompts.texts(), QStringList(3, "挂单成功！"));
+        QCOMPARE(w->CurLsdh, QString("00000004"));
+
+        // F10, Down, Delete, the message answered, then Enter.
+        QString shownSelected, box;
+        prompts.clear();
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            QVERIFY(q);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(q->editInput->text(), QString("00000001"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QCOMPARE(q->lvwTb->topLevelItemCount(), 2);
+            const QList<QTreeWidgetItem*> sel = q->lvwTb->selectedItems();
+            shownSelected = sel.isEmpty() ? QString() : sel.first()->text(0);
+            box = q->editInput->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        pressOnSaleScreen(*w, Qt::Key_F10);
+        QCOMPARE(prompts.texts(), QStringList{"挂单记录删除成功！"});
+        QCOMPARE(shownSelected, box);
+        QCOMPARE(w->CurLsdh, shownSelected.isEmpty() ? QString("00000004") : shownSelected);
+        QCOMPARE(w->sale->count(), shownSelected.isEmpty() ? 0 : 1);
+
+        // Down after a deletion selects a row again, and Enter recalls exactly that one.
+        prompts.clear();
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            const QList<QTreeWidgetItem*> sel = q->lvwTb->selectedItems();
+            QCOMPARE(sel.size(), 1);
+            shownSelected = sel.first()->text(0);
+            QCOMPARE(q->editInput->text(), shownSelected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        pressOnSaleScreen(*w, Qt::Key_F10);
+        QCOMPARE(prompts.texts(), QStringList{"挂单记录删除成功！"});
+        QCOMPARE(w->CurLsdh, shownSelected);
+        QCOMPARE(listHeldOrders(s.db()).size(), 1);
+        QCOMPARE(w->sale->count(), 1);
+        w->hide();
     }
 
     void doubleClickWithoutSelectionDoesNothing()
