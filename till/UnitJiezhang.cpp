@@ -285,6 +285,7 @@ void TfrmJiezhang::btnJiezhangClick()
         return;
     }
     if (!result.ok()) {
+        if (result.status == CheckoutStatus::AlreadySettled) frmMain->lsdhFoundSettled();
         MsgWarn(result.message, this, result.caption);
         return;
     }

@@ -171,6 +171,7 @@ void TfrmMain::btnGuadanClick()
         return;
     }
     if (r == HoldResult::Settled) {
+        lsdhFoundSettled();
         MsgWarn(QStringLiteral("此单已经结账！"), this);
         return;
     }
