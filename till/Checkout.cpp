@@ -14,7 +14,7 @@ std::optional<double> paymentAmount(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0.0;
     const auto v = toDouble(t);
-    if (!v || *v < 0) return std::nullopt;
+    if (!v) return std::nullopt;
     return *v + 0.0; // no -0
 }
 
@@ -98,8 +98,26 @@ void insertLines(const QSqlDatabase& db, const CheckoutOrder& o, const QString& 
 
 } // namespace
 
+std::optional<CheckoutResult> paymentRefusal(double cash, double card, double stored, double zje)
+{
+    if (cash < 0 || card < 0 || stored < 0)
+        return refusal(CheckoutStatus::NegativeAmount, QStringLiteral("付款金额不能为负数！"));
+    if (!std::isfinite(cash + card + stored))
+        return refusal(CheckoutStatus::NotANumber, QStringLiteral("输入的金额必须是数值！"));
+    // Change is paid out of the drawer: only cash may exceed what is due. The excess is taken in
+    // cents as a whole, so a card and stored-value split that adds up to the total exactly is never
+    // refused for the residue of its sum. (A total below 0 takes neither card nor stored value.)
+    const double nonCash = card + stored;
+    if (nonCash > 0 && toCents(nonCash - zje) > 0)
+        return refusal(CheckoutStatus::NonCashOverDue,
+                       QStringLiteral("银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！"));
+    return std::nullopt;
+}
+
 CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
 {
+    if (auto refused = paymentRefusal(o.cash, o.card, o.stored, o.zje)) return *refused;
+
     Transaction tx(db);
     CheckoutResult result;
 

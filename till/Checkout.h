@@ -10,7 +10,8 @@
 
 namespace korva {
 
-// One payment box: blanks trimmed, empty means 0. Not a number, or below 0: nullopt.
+// One payment box: blanks trimmed, empty means 0. Not a number: nullopt. A negative amount is a
+// number here; the payment rule (paymentRefusal) refuses it.
 std::optional<double> paymentAmount(const QString& text);
 
 // Amounts are judged on cents, as they are shown: paying exactly the total shown ("3.30元" for
@@ -34,6 +35,9 @@ struct CheckoutOrder {
 
 enum class CheckoutStatus {
     Settled,
+    NotANumber,       // "输入的金额必须是数值！" (amounts too large to add up)
+    NegativeAmount,   // "付款金额不能为负数！"
+    NonCashOverDue,   // bank card and stored value together above the amount due
     AlreadySettled,   // "此单已结账！"
     NoMember,         // "会员不存在！"
     MemberDisabled,   // "会员卡号[..]当前状态为无效！"
@@ -51,6 +55,13 @@ struct CheckoutResult {
     bool ok() const { return status == CheckoutStatus::Settled; }
 };
 
+// The payment split's own rule, before anything is read or written: no amount below 0, and bank
+// card and stored value together never above the amount due, since change is given only in cash
+// (cash above it is change). Judged on cents: a floating residue of the sum is not "above". None
+// when the split may be settled; otherwise the refusal, with its message and caption. Whether the
+// payment covers the total is the caller's test (paymentCovers).
+std::optional<CheckoutResult> paymentRefusal(double cash, double card, double stored, double zje);
+
 // Stock test and change of the order's goods inside the caller's transaction. Quantities of one
 // goods are added up over all its lines. Returns the report: one line per goods that is missing
 // or short, in order of first appearance, each ended by CR LF. Stock is lowered and the sold
@@ -58,8 +69,9 @@ struct CheckoutResult {
 // goods that exists (stock may go below 0); otherwise nothing changes.
 QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort);
 
-// Settles the order: nothing is written unless every step passes, and a failing statement
-// (DbError) rolls the whole settlement back. A held order is settled only while still held.
+// Settles the order: the payment rule first (paymentRefusal); nothing is written unless every step
+// passes, and a failing statement (DbError) rolls the whole settlement back. A held order is settled
+// only while still held.
 CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order);
 
 } // namespace korva

@@ -253,8 +253,9 @@ void TfrmJiezhang::btnJiezhangClick()
         }
         amounts[i] = *v;
     }
-    if (!std::isfinite(amounts[0] + amounts[1] + amounts[2])) { // each a number, but too large to add up
-        MsgWarn(QStringLiteral("输入的金额必须是数值！"), this, QStringLiteral("提示"));
+    // Refused before a serial number is drawn; the settlement holds to the same rule.
+    if (const auto refused = paymentRefusal(amounts[0], amounts[1], amounts[2], frmMain->Zje)) {
+        MsgWarn(refused->message, this, refused->caption);
         return;
     }
     if (!paymentCovers(amounts[0], amounts[1], amounts[2], frmMain->Zje)) {
@@ -284,6 +285,7 @@ void TfrmJiezhang::btnJiezhangClick()
         return;
     }
     if (!result.ok()) {
+        if (result.status == CheckoutStatus::AlreadySettled) frmMain->lsdhFoundSettled();
         MsgWarn(result.message, this, result.caption);
         return;
     }

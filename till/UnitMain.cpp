@@ -309,11 +309,14 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::GetNextLs()
 {
+    m_settledLsdh.clear(); // one number drawn here, not a second by the clear
     btnClsClick();
     drawLsdh();
 }
 
 bool TfrmMain::requireLsdh() { return !CurLsdh.isEmpty() || drawLsdh(); }
+
+void TfrmMain::lsdhFoundSettled() { m_settledLsdh = CurLsdh; }
 
 bool TfrmMain::drawLsdh()
 {
@@ -340,6 +343,12 @@ void TfrmMain::btnClsClick()
     JisuanZje();
     editID->clear();
     mscGx.write(gxReset());
+    // The clear keeps the serial number, unless that order was found settled elsewhere: nothing can
+    // be sold or held under it any more.
+    if (!CurLsdh.isEmpty() && CurLsdh == m_settledLsdh) {
+        m_settledLsdh.clear();
+        drawLsdh();
+    }
     if (isVisible()) editID->setFocus();
 }
 

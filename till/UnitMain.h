@@ -72,6 +72,9 @@ public:
     // A serial number for the order on the screen: draws one when the last draw failed. False
     // (after telling the cashier why) when none can be drawn; nothing may be written then.
     bool requireLsdh();
+    // Checkout or hold found the order on the screen already settled (another till settled its
+    // serial number): the next clear of the screen draws a fresh one, so the till can sell on.
+    void lsdhFoundSettled();
     void OpenGxdk();
     void ShowGx(char mode, double amount);
     void reprintLast();
@@ -116,6 +119,7 @@ private:
     bool FormShortCut(int key, Qt::KeyboardModifiers mods);
     // Draws the next serial number into CurLsdh; on failure tells why and leaves it empty.
     bool drawLsdh();
+    QString m_settledLsdh; // a serial number refused as settled while it was on the screen
     void lvwSpResize();
     void lvwSpKeyPress(); // Enter in the sale list
     // The key press the key map last acted on, until its release.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,9 @@ void TfrmQudan::bntDelClick()
             break;
         }
     }
+    // The list moved its selection onto a neighbour of the removed row; the box is emptied, so no
+    // row may show selected either: Enter then recalls nothing, as with no row chosen.
+    lvwTb->selectionModel()->clear();
     editInput->clear();
     MsgInfo(QStringLiteral("挂单记录删除成功！"), this);
 }
@@ -167,6 +171,7 @@ void TfrmMain::btnGuadanClick()
         return;
     }
     if (r == HoldResult::Settled) {
+        lsdhFoundSettled();
         MsgWarn(QStringLiteral("此单已经结账！"), this);
         return;
     }

@@ -284,13 +284,18 @@ void TestBadInput::everyBox()
             if (dlg->isVisible()) QTest::keyClick(boxes.first(), Qt::Key_Escape);
         };
         s.key(Qt::Key_F5);
-        allowed = {"输入的金额必须是数值！", "付款不足！", "会员余额不足！"};
+        const QString overDue = "银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！";
+        allowed = {"输入的金额必须是数值！", "付款金额不能为负数！", overDue, "付款不足！", "会员余额不足！"};
         // What the checkout must answer, from the typed amount alone.
-        const double each = input.trimmed().isEmpty() ? 0 : number.value_or(-1);
+        const bool blank = input.trimmed().isEmpty();
+        const double each = blank ? 0 : number.value_or(0);
         const int boxes = box == "allThree" ? 3 : 1;
         const bool stored = box == "stored" || box == "allThree";
+        const int nonCashBoxes = box == "allThree" ? 2 : box == "cash" ? 0 : 1;
         QString expect;
-        if (each < 0 || !isFiniteValue(each * boxes)) expect = "输入的金额必须是数值！";
+        if ((!blank && !number) || (each >= 0 && !isFiniteValue(each * boxes))) expect = "输入的金额必须是数值！";
+        else if (each < 0) expect = "付款金额不能为负数！";
+        else if (each * nonCashBoxes > total) expect = overDue;
         else if (each * boxes < total) expect = "付款不足！";
         else if (stored && each > 100) expect = "会员余额不足！";
         QCOMPARE(s.texts().join('|'), expect);

@@ -11,8 +11,10 @@
 #include "UnitGL.h"
 #include "UnitJiezhang.h"
 #include "UnitMain.h"
+#include "UnitRtj.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,7 +104,7 @@ private Q_SLOTS:
         QTest::newRow("empty is 0") << "" << true << 0.0;
         QTest::newRow("blanks") << "  12.5 " << true << 12.5;
         QTest::newRow("exponent") << "1e2" << true << 100.0;
-        QTest::newRow("negative") << "-5" << false << 0.0;
+        QTest::newRow("negative") << "-5" << true << -5.0;
         QTest::newRow("minus zero") << "-0" << true << 0.0;
         QTest::newRow("letters") << "3a" << false << 0.0;
         QTest::newRow("comma") << "3,5" << false << 0.0;
@@ -157,12 +159,12 @@ private Q_SLOTS:
                                        << "sp A:9/1 B:4/1 C:1/0 | mber M1:48.7/0 M2:50/0 | con 00000001:1:1/1/1.3:3.3/3.3:M1 | xx 00000001:A:1:1.1:1 00000001:B:1:2.2:1";
         QTest::newRow("shortfall") << "A*1@1.1,B*1@2.2" << "" << "3.29" << "0" << "0" << "no" << "0" << 0 << "付款不足！" << kInitial;
         QTest::newRow("not a number") << "A*1@1.1" << "" << "3a" << "0" << "0" << "no" << "0" << 0 << "输入的金额必须是数值！" << kInitial;
-        QTest::newRow("negative amount") << "A*1@1.1" << "" << "10" << "-5" << "0" << "no" << "0" << 0 << "输入的金额必须是数值！" << kInitial;
+        QTest::newRow("negative amount") << "A*1@1.1" << "" << "10" << "-5" << "0" << "no" << "0" << 0 << "付款金额不能为负数！" << kInitial;
         QTest::newRow("stored value") << "A*1@1.1,B*1@2.2" << "M1" << "0" << "0" << "3.3" << "no" << "0" << 0 << ""
                                       << "sp A:9/1 B:4/1 C:1/0 | mber M1:46.7/0 M2:50/0 | con 00000001:1:0/0/3.3:3.3/3.3:M1 | xx 00000001:A:1:1.1:1 00000001:B:1:2.2:1";
-        QTest::newRow("whole balance") << "A*2@1.1" << "M1" << "0" << "0" << "50" << "no" << "0" << 0 << ""
-                                       << "sp A:8/2 B:5/0 C:1/0 | mber M1:0/0 M2:50/0 | con 00000001:1:0/0/50:2.2/2.2:M1 | xx 00000001:A:2:2.2:1";
-        QTest::newRow("balance short") << "A*2@1.1" << "M1" << "0" << "0" << "50.01" << "no" << "0" << 0 << "会员余额不足！" << kInitial;
+        QTest::newRow("whole balance") << "A*5@10" << "M1" << "0" << "0" << "50" << "no" << "0" << 0 << ""
+                                       << "sp A:5/5 B:5/0 C:1/0 | mber M1:0/0 M2:50/0 | con 00000001:1:0/0/50:50/50:M1 | xx 00000001:A:5:50:1";
+        QTest::newRow("balance short") << "A*6@10" << "M1" << "9.99" << "0" << "50.01" << "no" << "0" << 0 << "会员余额不足！" << kInitial;
         QTest::newRow("disabled member's balance") << "A*2@1.1" << "M2" << "0" << "0" << "2.2" << "no" << "0" << 0
                                                    << "会员卡号[M2]当前状态为无效！" << kInitial;
         QTest::newRow("stock short") << "A*6@1.1,C*1@2,A*5@1.1" << "" << "100" << "0" << "0" << "no" << "0" << 0
@@ -261,6 +263,168 @@ private Q_SLOTS:
             QCOMPARE(storeState(store), before);
         }
         QCOMPARE(storeState(store), state);
+    }
+
+    // The payment rule on the unit alone, as any caller meets it: no amount below 0, bank card and
+    // stored value together never above the amount due (change comes only out of cash), judged on
+    // cents. Nothing is written on a refusal.
+    void paymentRule_data()
+    {
+        QTest::addColumn<double>("zje");
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("card");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("message"); // empty: settled
+        const QString over = "银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！";
+        const QString negative = "付款金额不能为负数！";
+        QTest::newRow("cash change") << 2.2 << 50.0 << 0.0 << 0.0 << "";
+        QTest::newRow("card and stored exact to the cent") << 3.3 << 0.0 << 1.1 << 2.2 << ""; // 3.3000000000000003
+        QTest::newRow("card and stored exact") << 2.2 << 0.0 << 1.2 << 1.0 << "";
+        QTest::newRow("card and cash change") << 2.2 << 5.0 << 2.0 << 0.0 << "";
+        QTest::newRow("card a cent over") << 2.2 << 0.0 << 2.21 << 0.0 << over;
+        QTest::newRow("stored over") << 2.2 << 0.0 << 0.0 << 3.0 << over;
+        QTest::newRow("together over") << 2.2 << 0.0 << 1.2 << 1.01 << over;
+        QTest::newRow("scanned codes") << 2.2 << 6901234500042.0 << 6901234500028.0 << 0.0 << over;
+        QTest::newRow("negative cash") << 2.2 << -5.0 << 7.2 << 0.0 << negative;
+        QTest::newRow("negative stored") << 2.2 << 10.0 << 0.0 << -1.0 << negative;
+        QTest::newRow("split adding up with a residue") << 2.155 << 0.0 << 1.8 << 0.355 << ""; // 2.1550000000000002
+        QTest::newRow("huge cash") << 2.2 << 1e308 << 0.0 << 0.0 << "";
+    }
+    void paymentRule()
+    {
+        QFETCH(double, zje);
+        QFETCH(double, cash);
+        QFETCH(double, card);
+        QFETCH(double, stored);
+        QFETCH(QString, message);
+        Store store;
+        seed(store);
+        CheckoutOrder o;
+        o.lsdh = "P1";
+        o.lines = parseLines("A*2@1.1");
+        o.mberId = "M1";
+        o.mberName = "张三";
+        o.zje = zje;
+        o.ysje = 2.2;
+        o.cash = cash;
+        o.card = card;
+        o.stored = stored;
+        o.kcbz = "no";
+        const CheckoutResult r = settleOrder(store.db(), o);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.ok(), message.isEmpty());
+        if (r.ok()) {
+            QCOMPARE(store.value("SELECT ylfk + czfk FROM con WHERE conid = 'P1'").toDouble(), card + stored);
+        } else {
+            QCOMPARE(r.caption, QString("提示"));
+            QCOMPARE(storeState(store), kInitial);
+        }
+    }
+
+    // Payment splits typed into the real checkout window as a barcode scanner types them (digits and
+    // Enter, which moves on to the next box and settles from the last), then the daily report of
+    // that day: a refused split changes none of its figures; an accepted one adds what was really
+    // taken, the change paid out of cash.
+    void paymentSplitAndDailyReport_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QStringList>("boxes"); // typed into cash, bank card, stored value
+        QTest::addColumn<QString>("message");   // empty: settled
+        QTest::addColumn<QStringList>("report"); // 本日销售额, 现金收款, 银联支付, 会员卡支付
+        const QString over = "银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！";
+        const QString negative = "付款金额不能为负数！";
+        const QStringList before = {"9.70元", "9.70元", "0.00元", "0.00元"}; // the day's earlier sale only
+        QTest::newRow("two codes scanned into cash and card")
+            << "C*1@3" << "" << QStringList{"6901234500042", "6901234500028"} << over << before;
+        QTest::newRow("stored value above the amount due")
+            << "A*1@47" << "M1" << QStringList{"", "", "50"} << over << before;
+        QTest::newRow("card a cent above") << "C*1@3" << "" << QStringList{"", "3.01"} << over << before;
+        QTest::newRow("card and stored value together above")
+            << "C*1@3" << "M1" << QStringList{"", "2", "1.01"} << over << before;
+        QTest::newRow("negative card") << "C*1@3" << "" << QStringList{"10", "-5"} << negative << before;
+        QTest::newRow("negative cash") << "C*1@3" << "" << QStringList{"-3", "6"} << negative << before;
+        QTest::newRow("negative stored value")
+            << "C*1@3" << "M1" << QStringList{"5", "", "-1"} << negative << before;
+        QTest::newRow("card exact") << "C*1@3" << "" << QStringList{"", "3"} << ""
+                                    << QStringList{"12.70元", "9.70元", "3.00元", "0.00元"};
+        QTest::newRow("card exact to the cent shown")
+            << "A*1@1.1,B*1@2.2" << "" << QStringList{"", "3.30"} << ""
+            << QStringList{"13.00元", "9.70元", "3.30元", "0.00元"};
+        QTest::newRow("card and cash with change")
+            << "A*1@47" << "" << QStringList{"50", "7"} << "" << QStringList{"56.70元", "49.70元", "7.00元", "0.00元"};
+        QTest::newRow("stored value and cash with change")
+            << "A*1@47" << "M1" << QStringList{"100", "", "20"} << ""
+            << QStringList{"56.70元", "36.70元", "0.00元", "20.00元"};
+    }
+    void paymentSplitAndDailyReport()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, member);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, message);
+        QFETCH(QStringList, report);
+        const QString kDayText = "2026-03-10";
+        Store store;
+        seed(store);
+        store.exec("INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
+                   "VALUES ('L001', 20, 0, 0, '', '', '收银员', '2026-03-10 09:15:00', 9.7, 9.7, 1)");
+        SetLocalSysinfo("yl", "yes");
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> main;
+        korva::test::showSaleScreen(main);
+        main->MberID = member;
+        main->MberName = member.isEmpty() ? "" : "张三";
+        for (const SaleLine& l : parseLines(lines)) main->sale->append(l);
+        main->JisuanZje();
+        const QString before = storeState(store);
+
+        bool open = false;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            QVERIFY(dlg);
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            QLineEdit* order[] = {dlg->editXj, dlg->editYl, dlg->editCz};
+            for (int i = 0; i < boxes.size() && dlg->isVisible(); ++i) {
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(order[i]));
+                QTest::keyClicks(order[i], boxes.at(i));
+                QTest::keyClick(order[i], Qt::Key_Return);
+            }
+            open = dlg->isVisible() && dlg->result() != QDialog::Accepted;
+            if (open) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        };
+        korva::test::pressOnSaleScreen(*main, Qt::Key_F5);
+        QVERIFY(prompts.dialogs.isEmpty());
+        if (message.isEmpty()) {
+            QCOMPARE(prompts.texts(), QStringList());
+            QVERIFY(!open);
+            QCOMPARE(main->LastLsdh, QString("00000001"));
+        } else {
+            QCOMPARE(prompts.texts(), QStringList{message});
+            QCOMPARE(prompts.shown.first().icon, MsgIcon::Warn);
+            QCOMPARE(prompts.shown.first().caption, QString("提示"));
+            QVERIFY(open);
+            QCOMPARE(storeState(store), before);
+            QCOMPARE(main->CurLsdh, QString("00000001"));
+            QCOMPARE(main->sale->count(), parseLines(lines).size());
+        }
+
+        // The day's report, through F8, on the day of the earlier sale (a settlement is stamped now).
+        store.exec("UPDATE con SET createtime = :d || substr(createtime, 11)", {{":d", kDayText}});
+        store.exec("UPDATE xiangxi SET createtime = :d || substr(createtime, 11)", {{":d", kDayText}});
+        prompts.clear();
+        QStringList shownReport;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* w = qobject_cast<TfrmRtj*>(d);
+            QVERIFY(w);
+            w->dtDay->setDate(QDate::fromString(kDayText, Qt::ISODate));
+            shownReport = QStringList{w->lblXse->text(), w->lblXjsk->text(), w->lblYlzf->text(), w->lblHykzf->text()};
+            QTest::keyClick(w, Qt::Key_Escape);
+        };
+        korva::test::pressOnSaleScreen(*main, Qt::Key_F8);
+        QCOMPARE(prompts.dialogTitles.last(), QString("日统计表表"));
+        QCOMPARE(shownReport, report);
+        main->hide();
     }
 
     void emptyOrderAsksFirst()

@@ -1,21 +1,27 @@
 // Holding an order, holding it again, recalling it and deleting it, on a real store and through
 // the sale screen's keys and the recall dialog.
+#include "Checkout.h"
 #include "Db.h"
 #include "HoldOrders.h"
 #include "Rights.h"
+#include "Serial.h"
+#include "Sysinfo.h"
 #include "TillTestSupport.h"
+#include "UnitJiezhang.h"
 #include "UnitMain.h"
 #include "UnitQudan.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTreeWidget>
 
 using namespace korva;
 using korva::test::pressOnSaleScreen;
 using korva::test::ScriptedPrompter;
+using korva::test::showSaleScreen;
 using korva::test::Store;
 
 namespace {
@@ -45,6 +51,29 @@ HoldInput order(const QString& conid, QVector<SaleLine> lines, const QString& t 
 }
 
 int count(const Store& s, const QString& sql, const Binds& b = {}) { return s.value(sql, b).toInt(); }
+
+// The head and lines of one order, every column, as text.
+QString orderRows(const Store& s, const QString& conid)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM con WHERE conid = :c", "SELECT * FROM xiangxi WHERE conid = :c ORDER BY id"}) {
+        QSqlQuery q = s.exec(QString::fromLatin1(sql), {{":c", conid}});
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
+            out << row.join('|');
+        }
+    }
+    return out.join('\n');
+}
+
+// Puts one line on the sale screen and holds the order with F9.
+void holdOnScreen(TfrmMain& w, const SaleLine& l)
+{
+    w.sale->append(l);
+    w.JisuanZje();
+    pressOnSaleScreen(w, Qt::Key_F9);
+}
 
 } // namespace
 
@@ -339,6 +368,156 @@ private Q_SLOTS:
         QCOMPARE(s.value("SELECT count(*) FROM con").toInt(), 2);
         QCOMPARE(s.value("SELECT count(*) FROM xiangxi").toInt(), 1);
         QCOMPARE(w.CurLsdh, serial); // cancelled: screen unchanged
+    }
+
+    // After a deletion in the recall list, the row shown selected is the one Enter recalls.
+    void recallListAfterDelete()
+    {
+        Store s;
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> w;
+        showSaleScreen(w);
+        for (int i = 1; i <= 3; ++i) holdOnScreen(*w, line(QString::number(i), "货", i, 1, 0, i));
+        QCOMPARE(prompts.texts(), QStringList(3, "挂单成功！"));
+        QCOMPARE(w->CurLsdh, QString("00000004"));
+
+        // F10, Down, Delete, the message answered, then Enter.
+        QString shownSelected, box;
+        prompts.clear();
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            QVERIFY(q);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(q->editInput->text(), QString("00000001"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QCOMPARE(q->lvwTb->topLevelItemCount(), 2);
+            const QList<QTreeWidgetItem*> sel = q->lvwTb->selectedItems();
+            shownSelected = sel.isEmpty() ? QString() : sel.first()->text(0);
+            box = q->editInput->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        pressOnSaleScreen(*w, Qt::Key_F10);
+        QCOMPARE(prompts.texts(), QStringList{"挂单记录删除成功！"});
+        QCOMPARE(shownSelected, box);
+        QCOMPARE(w->CurLsdh, shownSelected.isEmpty() ? QString("00000004") : shownSelected);
+        QCOMPARE(w->sale->count(), shownSelected.isEmpty() ? 0 : 1);
+
+        // Down after a deletion selects a row again, and Enter recalls exactly that one.
+        prompts.clear();
+        prompts.dialogs << [&](QDialog* d) {
+            auto* q = qobject_cast<TfrmQudan*>(d);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            const QList<QTreeWidgetItem*> sel = q->lvwTb->selectedItems();
+            QCOMPARE(sel.size(), 1);
+            shownSelected = sel.first()->text(0);
+            QCOMPARE(q->editInput->text(), shownSelected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        pressOnSaleScreen(*w, Qt::Key_F10);
+        QCOMPARE(prompts.texts(), QStringList{"挂单记录删除成功！"});
+        QCOMPARE(w->CurLsdh, shownSelected);
+        QCOMPARE(listHeldOrders(s.db()).size(), 1);
+        QCOMPARE(w->sale->count(), 1);
+        w->hide();
+    }
+
+    // A held order recalled on two tills and settled on the first: the second is refused (at F5 or
+    // at F9), and clearing its screen then gives it a fresh serial number, under which it sells on.
+    // No serial number is drawn twice and nothing of the first till's order changes.
+    void recalledOnTwoTillsSettledOnOne_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused at checkout") << int(Qt::Key_F5) << "此单已结账！";
+        QTest::newRow("refused at hold") << int(Qt::Key_F9) << "此单已经结账！";
+    }
+    void recalledOnTwoTillsSettledOnOne()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        Store s;
+        s.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booljf, sc) VALUES ('6901', '可乐', 3, 3, 100, 0, 0)");
+        SetSysinfo("lsh", "4");
+        // Till 1 on a connection of its own, through the units its windows call; it holds 00000005.
+        const QSqlDatabase till1 = openDb("till1", s.dir() + "/" + kStoreFile);
+        const QString held = drawNextLsdh(till1);
+        QCOMPARE(held, QString("00000005"));
+        QCOMPARE(holdOrder(till1, order(held, {line("6901", "可乐", 3, 2, 3, 6)})), HoldResult::Held);
+
+        // Till 2, the sale screen, starts (00000006) and recalls the held order.
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> w;
+        showSaleScreen(w);
+        QCOMPARE(w->CurLsdh, QString("00000006"));
+        prompts.dialogs << [](QDialog*) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        pressOnSaleScreen(*w, Qt::Key_F10);
+        QCOMPARE(w->CurLsdh, held);
+        QCOMPARE(w->sale->count(), 1);
+
+        // Till 1 recalls it as well, settles it and draws its next number.
+        const std::optional<HeldOrder> atTill1 = loadHeldOrder(till1, held);
+        QVERIFY(atTill1);
+        CheckoutOrder c;
+        c.lsdh = held;
+        c.lines = atTill1->lines;
+        c.zje = c.ysje = 6;
+        c.cash = 10;
+        c.czy = "Admin";
+        c.kcbz = "no";
+        QVERIFY(settleOrder(till1, c).ok());
+        QCOMPARE(drawNextLsdh(till1), QString("00000007"));
+        const QString settled = orderRows(s, held);
+
+        // Till 2 is refused; the screen stays as it was.
+        prompts.clear();
+        if (key == Qt::Key_F5)
+            prompts.dialogs << [](QDialog* d) {
+                auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+                QVERIFY(dlg);
+                QTest::keyClicks(dlg->editXj, "10");
+                QTest::keyClick(dlg->editXj, Qt::Key_F5);
+                QVERIFY(dlg->isVisible());
+                QTest::keyClick(dlg->editXj, Qt::Key_Escape);
+            };
+        pressOnSaleScreen(*w, Qt::Key(key));
+        QCOMPARE(prompts.texts(), QStringList{message});
+        QCOMPARE(w->CurLsdh, held);
+        QCOMPARE(w->sale->count(), 1);
+
+        // F11 clears the screen and draws the next number; a second F11 keeps it.
+        prompts.clear();
+        pressOnSaleScreen(*w, Qt::Key_F11);
+        QCOMPARE(w->CurLsdh, QString("00000008"));
+        QCOMPARE(w->lblLsdh->text(), QString("00000008"));
+        QCOMPARE(w->sale->count(), 0);
+        QCOMPARE(w->lblZje->text(), QString("0.00元"));
+        pressOnSaleScreen(*w, Qt::Key_F11);
+        QCOMPARE(w->CurLsdh, QString("00000008"));
+
+        // Till 2 sells on.
+        w->sale->append(line("6901", "可乐", 3, 1, 3, 3));
+        w->JisuanZje();
+        prompts.dialogs << [](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            QTest::keyClicks(dlg->editXj, "5");
+            QTest::keyClick(dlg->editXj, Qt::Key_F5);
+        };
+        pressOnSaleScreen(*w, Qt::Key_F5);
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(w->LastLsdh, QString("00000008"));
+        QCOMPARE(w->CurLsdh, QString("00000009"));
+        QCOMPARE(s.value("SELECT group_concat(conid || ':' || st) FROM (SELECT conid, st FROM con ORDER BY conid)")
+                     .toString(),
+                 QString("00000005:1,00000008:1"));
+        QCOMPARE(GetSysinfo("lsh"), QString("9"));
+        QCOMPARE(orderRows(s, held), settled);
+        QCOMPARE(s.value("SELECT kc FROM sp").toDouble(), 97.0);
+        w->hide();
     }
 
     void doubleClickWithoutSelectionDoesNothing()
