@@ -1,4 +1,18 @@
 #pragma once
+// Keys in both programs: a held key, and the shortcut pass of a dialog.
+//
+// A key held down sends its press again and again (auto-repeat): that is a person holding the key, not
+// pressing it again. Only a key's first press presses a button, answers a question, or starts what a
+// window's key map binds to the key; a held key goes on doing only what the focused control does with it
+// itself (typing, Backspace, moving in a list). The application's key filter (installHeldKeyRule) applies
+// this everywhere:
+//  - a repeated press that reaches another window than the key's first press did (a box or dialog that
+//    opened, or a window shown again after a dialog closed, while the key was down) goes nowhere;
+//  - a repeated Enter, Esc, F-key or Alt combination goes nowhere either, so no button is pressed (focused,
+//    default or by its mnemonic) and no dialog confirmed or cancelled by it; Enter still types line breaks
+//    into a multi-line box.
+// Key maps ask isFirstPress() before acting on a key of their own (Delete, Page Up...).
+//
 // The shortcut pass of a dialog: every key goes to the dialog's handler first, once, on its way to
 // the focused control. The key still reaches that control unless the handler returns true.
 #include <QApplication>
@@ -10,11 +24,23 @@
 
 namespace korva {
 
+// A key's first press, not its auto-repeat while it is held down.
+inline bool isFirstPress(const QKeyEvent* key) { return !key->isAutoRepeat(); }
+
+// Installs the held-key rule on the application, once however often it is called.
+void installHeldKeyRule();
+
+// The held-key rule for one delivery of an event: true for a repeated press that is to go nowhere (it is
+// then marked accepted, so that no shortcut fires for it). It notes each key's first press, so every
+// application-wide key filter asks it before acting on a key: the latest filter installed runs first.
+bool heldKeyDropped(QObject* receiver, QEvent* e);
+
 // Enter on a focused push button presses that button, whatever the window's default button: Enter
-// in a box is what presses the default. True when the key pressed the button.
+// in a box is what presses the default. True when the key pressed the button; a held Enter presses nothing.
 inline bool pressFocusedButton(QWidget* focus, const QKeyEvent* key)
 {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (!isFirstPress(key)) return false;
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     auto* b = qobject_cast<QPushButton*>(focus);
     // The till's buttons take no focus: a key never belongs to them.
@@ -26,10 +52,12 @@ inline bool pressFocusedButton(QWidget* focus, const QKeyEvent* key)
 class DialogKeys : public QObject {
 public:
     // handler(receiver, key): true when the key is used up and must not reach the control. A key the
-    // handler leaves goes on; Enter on a focused push button then presses that button.
+    // handler leaves goes on; Enter on a focused push button then presses that button. The handler sees
+    // a key's first press only: a held key's repeats go straight to the control.
     explicit DialogKeys(QDialog* dlg, std::function<bool(QObject* receiver, QKeyEvent* key)> handler = {})
         : QObject(dlg), m_dlg(dlg), m_handler(std::move(handler))
     {
+        installHeldKeyRule();
         qApp->installEventFilter(this);
     }
     ~DialogKeys() override { qApp->removeEventFilter(this); }
@@ -37,7 +65,8 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress) return false;
+        if (heldKeyDropped(obj, e)) return true;
+        if (e->type() != QEvent::KeyPress || !isFirstPress(static_cast<QKeyEvent*>(e))) return false;
         auto* w = qobject_cast<QWidget*>(obj);
         if (!w) return false;
         // A key that the control ignored travels on to its parents: act on its first delivery only.

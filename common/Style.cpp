@@ -1,4 +1,5 @@
 #include "Style.h"
+#include "DialogKeys.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -215,6 +216,7 @@ void setAppKind(AppKind kind)
     QApplication::setApplicationName(kind == AppKind::Till ? QStringLiteral("korvatill") : QStringLiteral("korvadesk"));
     speakChinese();
     installTillLook(kind == AppKind::Till);
+    installHeldKeyRule();
 }
 
 AppKind appKind() { return g_kind; }

@@ -17,7 +17,7 @@ enum class AppKind { Till, Desk };
 // Sets the program kind and the application's title ("Korvana收银端" / "Korvana后台管理"), and has Qt's own
 // texts (file dialogs, calendars, entry menus) in Chinese whatever the machine's locale. For the till it
 // also puts the till's look on the whole application (its palette, style and style sheet, below); the back
-// office keeps the standard light look.
+// office keeps the standard light look. Both programs take the held-key rule of DialogKeys.h from here.
 void setAppKind(AppKind kind);
 AppKind appKind();
 QString appTitle();

@@ -1,5 +1,6 @@
 #include "UnitMain.h"
 #include "Db.h"
+#include "DialogKeys.h"
 #include "Numbers.h"
 #include "Pricing.h"
 #include "Prompt.h"
@@ -63,6 +64,18 @@ bool typesText(const QKeyEvent* ke)
     if ((ke->modifiers() & Qt::KeypadModifier) && (ke->key() == Qt::Key_Plus || ke->key() == Qt::Key_Minus))
         return false;
     return true;
+}
+
+// Keys of the key map that a cashier holds down on purpose.
+bool repeatsOnPurpose(const QKeyEvent* ke)
+{
+    switch (ke->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus: return (ke->modifiers() & Qt::KeypadModifier) != 0;
+    default: return false;
+    }
 }
 
 // "+", "-" and "=" never reach the entry box.
@@ -250,6 +263,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     connect(btnRtj, &QPushButton::clicked, this, &TfrmMain::btnRtjClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmMain::btnExitClick);
 
+    installHeldKeyRule();
     qApp->installEventFilter(this);
     FormCreate();
     timerShow->start();
@@ -466,6 +480,8 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
         lvwSpResize();
         return false;
     }
+    // A held key's repeats that go nowhere do not reach the key map either.
+    if (heldKeyDropped(obj, e)) return true;
     if (e->type() == QEvent::KeyRelease) {
         // Keys released in a dialog opened by a key of this window leave that key's record alone.
         auto* rw = qobject_cast<QWidget*>(obj);
@@ -484,7 +500,9 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
         if (!again) {
             m_lastKey = ke;
             m_lastKeyTarget = w;
-            FormShortCut(ke->key(), ke->modifiers());
+            // A held key starts nothing again (a checkout, a hold, a question, a removal); held on purpose,
+            // Up and Down go on moving in the list and the numpad's + and - go on counting.
+            if (isFirstPress(ke) || repeatsOnPurpose(ke)) FormShortCut(ke->key(), ke->modifiers());
         }
     }
 

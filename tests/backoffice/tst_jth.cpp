@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -50,6 +51,19 @@ QStringList column(const ListModel* m, int c)
     QStringList out;
     for (int r = 0; r < m->rowCount(); ++r) out << m->text(r, c);
     return out;
+}
+
+// Three records listed on the page, shown as a window of its own, the first one selected.
+void showThreeRecords(const Store& s, JthPage& page)
+{
+    for (int d = 1; d <= 3; ++d) record(s, QStringLiteral("2024-03-0%1 10:00:00").arg(d));
+    page.resize(1000, 500);
+    page.show();
+    page.dtStart->setDate(QDate(2024, 3, 1));
+    page.dtEnd->setDate(QDate(2024, 3, 31));
+    page.btnFindJthClick();
+    QCOMPARE(page.jthModel->rowCount(), 3);
+    page.lvwJth->setCurrentIndex(page.jthModel->index(0, 0));
 }
 
 } // namespace
@@ -514,6 +528,90 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(p.texts(), QStringList{"您确实要删除选中记录吗？"});
         QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+    }
+
+    // A key held on a delete button presses it once: the question it raised stays open through the
+    // key's repeats and is answered only by a key pressed for it.
+    void heldKeyOnDeleteButton_data()
+    {
+        QTest::addColumn<QString>("focus"); // the focused control
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("question");
+
+        const QString all = "您确实要删除以上全部记录吗？";
+        const QString one = "您确实要删除选中记录吗？";
+        QTest::newRow("Enter on 删除以上所有记录") << "btnDelAllJth" << int(Qt::Key_Return) << 0 << all;
+        QTest::newRow("Enter on 删除选中记录") << "btnDelSelJth" << int(Qt::Key_Return) << 0 << one;
+        QTest::newRow("Alt+A in a search box") << "editSp2" << int(Qt::Key_A) << int(Qt::AltModifier) << all;
+        QTest::newRow("Alt+D in a search box") << "editSp2" << int(Qt::Key_D) << int(Qt::AltModifier) << one;
+    }
+    void heldKeyOnDeleteButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QString, question);
+
+        Store s; // the real boxes
+        JthPage page(nullptr);
+        showThreeRecords(s, page);
+        QVERIFY(korva::test::tabTo(page.findChild<QWidget*>(focus)));
+
+        QStringList asked;
+        korva::test::Keyboard keys;
+        keys.hold(Qt::Key(key), 8, Qt::KeyboardModifiers(mods)).then([&] {
+            asked << korva::test::frontText();
+            if (QApplication::activeModalWidget()) QTest::keyClick(korva::test::keyTarget(), Qt::Key_Escape); // No
+        });
+        keys.run();
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), 3);
+        QCOMPARE(page.jthModel->rowCount(), 3);
+        QCOMPARE(asked, QStringList{question});
+        QCOMPARE(keys.leftOpen(), QStringList());
+    }
+
+    // A deliberate press and a deliberate Yes still delete.
+    void deliberateDelete_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("left");
+
+        const QStringList all{"您确实要删除以上全部记录吗？", "删除完毕！"};
+        const QStringList one{"您确实要删除选中记录吗？"};
+        QTest::newRow("Enter on 删除以上所有记录") << "btnDelAllJth" << int(Qt::Key_Return) << 0 << all << 0;
+        QTest::newRow("Enter on 删除选中记录") << "btnDelSelJth" << int(Qt::Key_Return) << 0 << one << 2;
+        QTest::newRow("Alt+A in a search box") << "editSp2" << int(Qt::Key_A) << int(Qt::AltModifier) << all << 0;
+    }
+    void deliberateDelete()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QStringList, asked);
+        QFETCH(int, left);
+
+        Store s;
+        JthPage page(nullptr);
+        showThreeRecords(s, page);
+        QVERIFY(korva::test::tabTo(page.findChild<QWidget*>(focus)));
+
+        QStringList seen;
+        auto answerWithEnter = [&] { // Yes is the question's default button
+            if (!QApplication::activeModalWidget()) return;
+            seen << korva::test::frontText();
+            QTest::keyClick(korva::test::keyTarget(), Qt::Key_Return);
+        };
+        korva::test::Keyboard keys;
+        keys.tap(Qt::Key(key), Qt::KeyboardModifiers(mods)).then(answerWithEnter).then(answerWithEnter);
+        keys.run();
+        QCOMPARE(seen, asked);
+        QCOMPARE(keys.leftOpen(), QStringList());
+        QCOMPARE(s.value("SELECT count(*) FROM jthjl").toInt(), left);
+        QCOMPARE(page.jthModel->rowCount(), left);
     }
 
     void listCells()

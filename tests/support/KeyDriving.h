@@ -1,9 +1,17 @@
 #pragma once
-// Driving a window with the keyboard alone, as an operator does: Tab from control to control, and
-// a date typed over the whole text of a date box.
+// Driving a window with the keyboard alone, as an operator does: Tab from control to control, a date
+// typed over the whole text of a date box, and keys held down over the boxes they open.
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace korva::test {
 
@@ -47,5 +55,119 @@ inline void typeOver(QDateTimeEdit* box, const QString& text)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
 }
+
+// Where the platform sends a key at this moment: the focus of the modal window in front, else of the
+// popup or the active window.
+inline QWidget* keyTarget()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal->focusWidget() ? modal->focusWidget() : modal;
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    return QApplication::activeWindow();
+}
+
+// The text of the modal box or dialog in front, empty when there is none.
+inline QString frontText()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) return box->text();
+    return modal ? modal->windowTitle() : QString();
+}
+
+// A person at the keyboard over time: keys held down, keys pressed once, and looks at the screen in
+// between, each step at its own moment from its own timer and each key to keyTarget() of that moment.
+// A key held down is its first press, presses marked as auto-repeat (the first after the platform's
+// repeat delay) and one release, so a box that the first press opens gets the repeats, as a held key's
+// repeats reach it. A step that opens a box does not hold up the steps after it, which run inside the box.
+class Keyboard {
+public:
+    static constexpr int kRepeatDelay = 300; // ms before a held key starts repeating
+    static constexpr int kRepeatRate = 30;   // ms between repeats
+    static constexpr int kPause = 200;       // ms between one step and the next (a button's animated click takes 100)
+
+    // The key held down for `repeats` repeats.
+    Keyboard& hold(Qt::Key key, int repeats = 8, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        // With no window active (one closing, the next not yet active) a key goes nowhere.
+        add(0, [key, mods] {
+            if (QWidget* to = keyTarget()) QTest::keyPress(to, key, mods);
+        });
+        const char ascii = QTest::keyToAscii(key);
+        const QString text = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
+        for (int i = 0; i < repeats; ++i)
+            add(i == 0 ? kRepeatDelay : kRepeatRate, [=] {
+                if (QWidget* to = keyTarget()) QTest::simulateEvent(to, true, key, mods, text, true, 0);
+            });
+        add(kRepeatRate, [key, mods] {
+            if (QWidget* to = keyTarget()) QTest::keyRelease(to, key, mods);
+        });
+        m_at += kPause;
+        return *this;
+    }
+    // The key pressed once and let go at once.
+    Keyboard& tap(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { return hold(key, 0, mods); }
+    // A look or an action at this moment, inside whatever box is open then.
+    Keyboard& then(std::function<void()> f)
+    {
+        add(0, std::move(f));
+        m_at += kPause;
+        return *this;
+    }
+
+    // Runs the steps and waits until every one has run and returned. A box or dialog opened meanwhile and
+    // still open after the last step is closed (rejected) and its text kept in leftOpen().
+    void run()
+    {
+        m_state->before = QApplication::activeModalWidget();
+        for (auto& [at, step] : m_steps) {
+            QTimer::singleShot(at, qApp, [st = m_state, step = std::move(step)] {
+                ++st->started;
+                ++st->running;
+                step();
+                --st->running;
+            });
+        }
+        m_steps.clear();
+        // What the last step set going (a box answered with an animated click) comes first.
+        QObject::connect(&m_state->sweep, &QTimer::timeout, [st = m_state.get()] { st->sweepOnce(); });
+        QTimer::singleShot(m_at + 400, &m_state->sweep, [st = m_state.get()] { st->sweep.start(20); });
+        QTRY_VERIFY_WITH_TIMEOUT(m_state->finished(), 60000);
+        m_state->sweep.stop();
+    }
+    const QStringList& leftOpen() const { return m_state->leftOpen; }
+
+private:
+    struct State {
+        int total = 0;
+        int started = 0;
+        int running = 0;
+        QPointer<QWidget> before;
+        QStringList leftOpen;
+        QTimer sweep;
+        bool stray() const
+        {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal != before;
+        }
+        void sweepOnce()
+        {
+            if (!stray()) return;
+            leftOpen << frontText();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+            else modal->close();
+        }
+        bool finished() const { return started == total && running == 0 && !stray(); }
+    };
+    void add(int after, std::function<void()> f)
+    {
+        m_at += after;
+        m_steps.push_back({m_at, std::move(f)});
+        ++m_state->total;
+    }
+    int m_at = 0;
+    std::vector<std::pair<int, std::function<void()>>> m_steps;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 } // namespace korva::test

@@ -1,16 +1,45 @@
-// Each key of the sale screen acts once, also when its action runs a dialog that takes the focus.
+// Each key of the sale screen acts once, also when its action runs a dialog that takes the focus, and
+// a key held down starts nothing again.
+#include "KeyDriving.h"
 #include "Rights.h"
 #include "Style.h"
+#include "Sysinfo.h"
 #include "TillTestSupport.h"
 #include "UnitMain.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 
 using namespace korva;
+using korva::test::frontText;
+using korva::test::Keyboard;
 using korva::test::pressOnSaleScreen;
 using korva::test::ScriptedPrompter;
 using korva::test::Store;
+
+namespace {
+
+// A store with one goods, K1 at 1.5; the cashier logged in.
+void stockedStore(Store& store)
+{
+    store.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booljf, sc) VALUES ('K1', '可乐', 1.5, 1.5, 10, 0, 0)");
+    CzyName = "Admin";
+}
+
+// The goods typed into the entry box as a scanner does, `n` times.
+void scanK1(TfrmMain& w, int n = 1)
+{
+    for (int i = 0; i < n; ++i) {
+        QTest::keyClicks(w.editID, "K1");
+        QTest::keyClick(w.editID, Qt::Key_Return);
+    }
+}
+
+int lsh() { return GetSysinfo("lsh").toInt(); }
+
+} // namespace
 
 class TestKeyMap : public QObject {
     Q_OBJECT
@@ -43,6 +72,99 @@ private Q_SLOTS:
             QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('|')));
             QCoreApplication::processEvents();
         }
+    }
+
+    // A cashier's keys over a sale, with the real boxes and dialogs. A script of steps: "scan" (K1 and Enter
+    // into the entry box), "tap:KEY" (pressed once), "hold:KEY" (held down), "type:TEXT" (typed where the
+    // focus is) and "look" (notes the box or dialog in front, empty for none).
+    void keysOverASale_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<int>("orders"); // settled
+        QTest::addColumn<int>("lines");  // left on the sale screen
+
+        // F5 held a moment too long to settle, then Enter held: no question about an empty order, and
+        // no empty order settled.
+        QTest::newRow("F5 held through the end of a sale, then Enter held")
+            << "scan tap:F5 look type:5 hold:F5 look hold:Return look" << QStringList{"结账", "", ""} << 1 << 0;
+        QTest::newRow("F5 held on a sale opens the checkout once")
+            << "scan hold:F5 look tap:Esc look" << QStringList{"结账", ""} << 0 << 1;
+        // Pressed on purpose, F5 on an empty order asks, and Enter on the question (Yes, its default)
+        // opens the checkout.
+        QTest::newRow("F5 pressed on an empty order, Enter on the question")
+            << "tap:F5 look tap:Return look tap:Esc look"
+            << QStringList{"当前单没有任何内容，您确实要结账吗？", "结账", ""} << 0 << 0;
+    }
+    void keysOverASale()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, seen);
+        QFETCH(int, orders);
+        QFETCH(int, lines);
+
+        Store store;
+        stockedStore(store);
+        std::unique_ptr<TfrmMain> w;
+        korva::test::showSaleScreen(w);
+        const int before = lsh();
+        QStringList looks;
+        Keyboard keys;
+        for (const QString& step : script.split(' ')) {
+            const QString arg = step.section(':', 1);
+            const auto key = [&] { return Qt::Key(QKeySequence(arg)[0].key()); };
+            if (step == "scan") keys.then([&] { scanK1(*w); });
+            else if (step == "look") keys.then([&] { looks << frontText(); });
+            else if (step.startsWith("tap:")) keys.tap(key());
+            else if (step.startsWith("hold:")) keys.hold(key());
+            else if (step.startsWith("type:")) keys.then([arg] { QTest::keyClicks(korva::test::keyTarget(), arg); });
+            else QFAIL(qPrintable("unknown step " + step));
+        }
+        keys.run();
+        QCOMPARE(store.value("SELECT count(*) FROM con").toInt(), orders);
+        QCOMPARE(lsh(), before + orders); // one serial number drawn for each order settled
+        QCOMPARE(looks, seen);
+        QCOMPARE(keys.leftOpen(), QStringList());
+        QCOMPARE(store.value("SELECT count(*) FROM xiangxi").toInt(), orders);
+        QCOMPARE(w->sale->count(), lines);
+    }
+
+    // A key of the sale screen held down acts as its first press alone; Down, held on purpose, goes on
+    // moving in the list.
+    void heldKeyOnTheSaleScreen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("lines");    // left on the list
+        QTest::addColumn<int>("selected"); // row selected after
+        QTest::addColumn<bool>("panel");   // the shortcut panel shown after
+
+        QTest::newRow("Delete removes the selected line only") << int(Qt::Key_Delete) << 2 << -1 << true;
+        QTest::newRow("F1 hides the panel once") << int(Qt::Key_F1) << 3 << 0 << false;
+        QTest::newRow("Down moves on in the list") << int(Qt::Key_Down) << 3 << 2 << true;
+    }
+    void heldKeyOnTheSaleScreen()
+    {
+        QFETCH(int, key);
+        QFETCH(int, lines);
+        QFETCH(int, selected);
+        QFETCH(bool, panel);
+
+        Store store;
+        stockedStore(store);
+        std::unique_ptr<TfrmMain> w;
+        korva::test::showSaleScreen(w);
+        scanK1(*w, 3);
+        QCOMPARE(w->sale->count(), 3);
+        w->selectRow(0);
+        QStringList seen;
+        Keyboard keys;
+        keys.hold(Qt::Key(key), 7).then([&] { seen << frontText(); });
+        keys.run();
+        QCOMPARE(seen, QStringList{QString()}); // no box
+        QCOMPARE(keys.leftOpen(), QStringList());
+        QCOMPARE(w->sale->count(), lines);
+        QCOMPARE(w->selectedRow(), selected);
+        QCOMPARE(w->panKjj->isVisible(), panel);
     }
 };
 
