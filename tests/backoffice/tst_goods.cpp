@@ -691,7 +691,9 @@ void TestGoods::addRace()
     QCOMPARE(prompts.texts(), QStringList{"商品编号不能重复！"});
     QCOMPARE(s.value("select group_concat(id) from sp where id = 'new1'").toString(), QString("NEW1"));
     // The constraint behind the check: a row that slips past it is refused the same way.
-    QCOMPARE(int(addGoods(s.db(), GoodsInput{.id = "New1"})), int(GoodsSave::DuplicateId));
+    GoodsInput twin;
+    twin.id = "New1";
+    QCOMPARE(int(addGoods(s.db(), twin)), int(GoodsSave::DuplicateId));
     s.exec("drop index if exists sp_spmc"); // no effect on the key
     QVERIFY_THROWS_EXCEPTION(DbError, s.exec("insert into sp (id) values ('nEw1')"));
 }
