@@ -1,8 +1,9 @@
 #pragma once
 // Driving a window with the keyboard alone, as an operator does: Tab from control to control, and
-// a date typed over the whole text of a date box.
+// a date typed over the whole text of a date box or after a click into it.
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QTest>
 
 namespace korva::test {
@@ -45,6 +46,40 @@ inline void typeOver(QDateTimeEdit* box, const QString& text)
     activate(box);
     box->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
+// The line of a date box: where its text is shown and clicked.
+inline QLineEdit* lineOf(QDateTimeEdit* box)
+{
+    return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The point of a date box's line where a click puts the cursor before the character at index at
+// (after the last one when at is the text's length).
+inline QPoint pointAt(QDateTimeEdit* box, int at)
+{
+    QLineEdit* line = lineOf(box);
+    const int y = line->height() / 2;
+    int x = 0;
+    while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) < at) ++x;
+    return {x, y};
+}
+
+// Clicks into a date box's text before the character at index at, as a user's click there does.
+inline void clickAt(QDateTimeEdit* box, int at)
+{
+    activate(box);
+    QLineEdit* line = lineOf(box);
+    QTest::mouseClick(line, Qt::LeftButton, {}, pointAt(box, at));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QCOMPARE(line->cursorPosition(), at);
+}
+
+// Clicks into a date box's text at index at, then types text.
+inline void clickAndType(QDateTimeEdit* box, int at, const QString& text)
+{
+    clickAt(box, at);
     QTest::keyClicks(box, text);
 }
 
