@@ -162,6 +162,7 @@ void TfrmRtj::FormCreate()
 
 void TfrmRtj::dtDayChange()
 {
+    if (!typedDateTaken(dtDay)) return;
     lvwSp->clear();
     lvwLsd->clear();
     for (QLabel* l : {lblXse, lblXscs, lblXsspsl, lblXjsk, lblYlzf, lblHykzf}) l->clear();

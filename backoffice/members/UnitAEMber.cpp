@@ -192,6 +192,7 @@ bool TfrmAEMber::setEditMode(const QString& id)
 
 void TfrmAEMber::btnOKClick()
 {
+    if (!typedDateTaken(dtGuoqi)) return;
     // Blank boxes take their defaults, shown in the boxes.
     auto blank = [](auto* box, const QString& def) {
         if (box->currentText().trimmed().isEmpty()) box->setEditText(def);

@@ -349,6 +349,7 @@ void TfrmMber::btnMberExcelClick()
 
 void TfrmMber::btnPltjClick()
 {
+    if (!typedDateTaken(dtGuoqi)) return;
     const auto start = toInt(editStart->text());
     const auto end = toInt(editEnd->text());
     const auto amount = toDouble(editJe->text());

@@ -580,6 +580,7 @@ QString czyOf(const QComboBox* c) { return c->currentText() == kAll ? QString() 
 
 void TfrmTongji::btnDayFindClick()
 {
+    if (!typedDatesTaken({dtDayStart, dtDayEnd})) return;
     const QDate start = dtDayStart->date(), end = dtDayEnd->date();
     if (end < start) {
         MsgWarn(QStringLiteral("起始日期不能大于结束日期！"), this);
@@ -602,6 +603,7 @@ void TfrmTongji::btnDayFindClick()
 
 void TfrmTongji::btnMonFindClick()
 {
+    if (!typedDatesTaken({dtMonStart, dtMonEnd})) return;
     const QDate start = dtMonStart->date(), end = dtMonEnd->date();
     if (end < start) {
         MsgWarn(QStringLiteral("起始月份不能大于结束月份！"), this);
@@ -647,6 +649,7 @@ void TfrmTongji::btnYearFindClick()
 
 void TfrmTongji::btnSpFindClick()
 {
+    if (!typedDatesTaken({dtSpStart, dtSpEnd})) return;
     const QDate start = dtSpStart->date(), end = dtSpEnd->date();
     if (end < start) {
         MsgWarn(QStringLiteral("起始日期不能大于结束日期！"), this);
@@ -711,6 +714,7 @@ void TfrmTongji::showPie()
 
 void TfrmTongji::btnDayExcelClick()
 {
+    if (!typedDatesTaken({dtDayStart, dtDayEnd})) return;
     btnDayFindClick();
     exportListOrWarn(mdlDay,
                      dateText(dtDayStart->date()) + QStringLiteral("至") + dateText(dtDayEnd->date())
@@ -720,6 +724,7 @@ void TfrmTongji::btnDayExcelClick()
 
 void TfrmTongji::btMonExcelClick()
 {
+    if (!typedDatesTaken({dtMonStart, dtMonEnd})) return;
     btnMonFindClick();
     exportListOrWarn(mdlMon, dtMonStart->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("至")
                          + dtMonEnd->date().toString(QStringLiteral("yyyy-MM")) + QStringLiteral("的月区间统计"),
@@ -736,6 +741,7 @@ void TfrmTongji::btnYearExcelClick()
 
 void TfrmTongji::btnSpExcelClick()
 {
+    if (!typedDatesTaken({dtSpStart, dtSpEnd})) return;
     btnSpFindClick();
     exportListOrWarn(mdlSp,
                      dateText(dtSpStart->date()) + QStringLiteral("至") + dateText(dtSpEnd->date())
@@ -772,6 +778,7 @@ void TfrmTongji::btnClYearClick()
 
 void TfrmTongji::btnClClick()
 {
+    if (!typedDatesTaken({dtClStart, dtClEnd})) return;
     const QDateTime start = dtClStart->dateTime(), end = dtClEnd->dateTime();
     if (start > end) {
         MsgWarn(QStringLiteral("起始时间不能大于结束时间！"), this);

@@ -189,6 +189,7 @@ void JthPage::ShowJthjl(const ListSql& sql)
 
 void JthPage::btnFindJthClick()
 {
+    if (!typedDatesTaken({dtStart, dtEnd})) return;
     JthFilter f;
     f.start = dtStart->date();
     f.end = dtEnd->date();

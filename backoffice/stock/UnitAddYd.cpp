@@ -106,6 +106,7 @@ void TfrmAddYd::editIDExit()
 
 void TfrmAddYd::btnOKClick()
 {
+    if (!typedDateTaken(dtYd)) return;
     editID->setText(editID->text().trimmed());
     if (editID->text().isEmpty()) {
         MsgWarn(QStringLiteral("商品编号不能为空！"), this);

@@ -132,7 +132,7 @@ int count(const char* table) { return sqlValue(storeDb(), QString("SELECT count(
 double num(const QString& sql) { return sqlValue(storeDb(), sql).toDouble(); }
 
 // Types text into a box as a paste does: one key event carrying all of it, which the box's own
-// validation takes or refuses (date boxes take only what makes a date).
+// validation takes or refuses (a date box takes a whole date, or warns when the text is none).
 void typeInto(QWidget* w, const QString& text)
 {
     w->setFocus();
@@ -178,6 +178,10 @@ const QList<QRegularExpression> kKnownForms = {
     QRegularExpression(QStringLiteral("^充值成功！会员编号为\\[M\\d\\]的会员最新余额为[-0-9.e+]+元。$")),
     QRegularExpression(QStringLiteral("^兑换成功！此会员剩余积分为\\d+。$")),
     QRegularExpression(QStringLiteral("^当前流水号计数不能小于收银端已用到的流水号计数\\d+，否则流水号会重复！$")),
+    // a typed text that is no date
+    QRegularExpression(QStringLiteral("^(您输入的“.*”不是有效的|您没有输入)(日期|时间)，请按“年-月-日( 时:分:秒)?”输入，例如 "
+                                      "2026-03-31( 08:30:00)?。$"),
+                       QRegularExpression::DotMatchesEverythingOption),
 };
 
 bool known(const QString& text)
@@ -573,9 +577,16 @@ void TestDeskBadInput::everyBox()
             typeInto(e, input);
             QVERIFY(e->date().isValid());
             w.btnDayFind->click();
-            // The range the boxes show is the range listed: the order of January 2 is in it or not.
-            const bool in = w.dtDayStart->date() <= QDate(2026, 1, 2) && w.dtDayEnd->date() >= QDate(2026, 1, 2);
-            QCOMPARE(w.mdlDay->rowCount(), in ? 1 : 0);
+            if (d.warned()) {
+                // A text that is no date: the box keeps its date and nothing is searched.
+                QCOMPARE(w.dtDayStart->date(), QDate(2026, 1, 1));
+                QCOMPARE(w.dtDayEnd->date(), QDate(2026, 1, 31));
+                QCOMPARE(w.mdlDay->rowCount(), 0);
+            } else {
+                // The range the boxes show is the range listed: the order of January 2 is in it or not.
+                const bool in = w.dtDayStart->date() <= QDate(2026, 1, 2) && w.dtDayEnd->date() >= QDate(2026, 1, 2);
+                QCOMPARE(w.mdlDay->rowCount(), in ? 1 : 0);
+            }
         } else if (box == "spStart") {
             w.pageTj->setCurrentIndex(3);
             w.dtSpStart->setDate(QDate(2026, 1, 1));

@@ -5,6 +5,7 @@
 #include "backoffice/stock/StockPages.h"
 #include "backoffice/stock/UnitJth.h"
 
+#include "DateBox.h"
 #include "KeyDriving.h"
 #include "Numbers.h"
 #include "Rights.h"
@@ -497,8 +498,9 @@ private Q_SLOTS:
         QCOMPARE(column(page.jthModel, 3), found);
     }
 
-    // Dates typed over the pickers are the search's bounds; a focused button of the tab answers Enter
-    // itself, Enter elsewhere runs the search.
+    // Dates typed over the pickers, or after a click into them, are the search's bounds; a text
+    // that is no date searches nothing. A focused button of the tab answers Enter itself, Enter
+    // elsewhere runs the search.
     void searchByKeys()
     {
         Store s;
@@ -514,11 +516,30 @@ private Q_SLOTS:
         page.dtStart->setDate(QDate(2031, 7, 17));
         page.dtEnd->setDate(QDate(2032, 8, 18));
         korva::test::typeOver(page.dtStart, "2024-03-01");
-        korva::test::typeOver(page.dtEnd, "2024-3-10");
+        korva::test::clickAndType(page.dtEnd, 6, "2024-3-10"); // a click on the month, then the whole date
+        QTest::keyClick(page.dtEnd, Qt::Key_Return);
         QCOMPARE(page.dtStart->date(), QDate(2024, 3, 1));
         QCOMPARE(page.dtEnd->date(), QDate(2024, 3, 10));
-        QTest::keyClick(page.dtEnd, Qt::Key_Return);
         QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+
+        // A text that is no date searches nothing: the warning, the date kept, the focus in the box.
+        korva::test::clickAndType(page.dtStart, 9, "2024-02-30");
+        QTest::keyClick(page.dtStart, Qt::Key_Return);
+        QCOMPARE(p.texts(), QStringList{korva::typedDateWarning("2024-02-30", korva::DateForm::Date)});
+        QCOMPARE(page.dtStart->date(), QDate(2024, 3, 1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.dtStart));
+        s.exec("DELETE FROM jthjl WHERE spmc = '末日'");
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+        // Nor does the search button clicked over such a text; typed into the day alone, the day is taken.
+        korva::test::clickAndType(page.dtEnd, 1, "2024-3-1O");
+        QTest::mouseClick(page.btnFindJth, Qt::LeftButton);
+        QCOMPARE(p.texts().size(), 2);
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+        korva::test::clickAndType(page.dtEnd, 9, "11");
+        QTest::mouseClick(page.btnFindJth, Qt::LeftButton);
+        QCOMPARE(page.dtEnd->date(), QDate(2024, 3, 11));
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"次日", "首日"}));
+        p.clear();
 
         // Enter on the focused delete button asks about the selected record, and searches nothing.
         page.lvwJth->setCurrentIndex(page.jthModel->index(0, 0));
@@ -527,7 +548,7 @@ private Q_SLOTS:
         p.answers = {false};
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(p.texts(), QStringList{"您确实要删除选中记录吗？"});
-        QCOMPARE(column(page.jthModel, 3), (QStringList{"末日", "首日"}));
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"次日", "首日"}));
     }
 
     // A key held on a delete button presses it once: the question it raised stays open through the

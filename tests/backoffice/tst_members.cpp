@@ -10,6 +10,7 @@
 #include "Rights.h"
 #include "StoreInvariants.h"
 #include "Readability.h"
+#include "DateBox.h"
 #include "KeyDriving.h"
 #include "TestSupport.h"
 
@@ -432,31 +433,91 @@ private Q_SLOTS:
         QCOMPARE(w.mberList->rowCount(), 0); // no search yet: nothing listed
     }
 
-    // An edit keeps card number, cumulative top-up, creation time and status; a member gone
-    // meanwhile gets no new row.
-    // The expiry date is taken as typed over the box, in the batch cards and in the member dialog.
+    // The expiry typed into its box, over the whole text or after a click at a place in it, in the
+    // batch cards (then their button) and in the member dialog (then F5 or OK): the cards or the
+    // member are stored with exactly that date, the time the box held kept; a text that is no date
+    // gets the warning, the box keeps its date and the focus, and nothing is stored.
+    void expiryTyped_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("at"); // where the click falls; -1: select all instead
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byKey"); // the dialog's F5 rather than its OK button
+        QTest::addColumn<QString>("stored"); // empty: refused
+        for (const bool batch : {true, false}) {
+            const char* w = batch ? "batch" : "dialog";
+            QTest::addRow("%s: all", w) << batch << -1 << "2031-06-30" << false << "2031-06-30 03:04:05";
+            QTest::addRow("%s: click on the year", w) << batch << 1 << "2026-03-31" << true << "2026-03-31 03:04:05";
+            QTest::addRow("%s: click on the day, two-digit year", w) << batch << 9 << "26-3-5" << false
+                                                                     << "2026-03-05 03:04:05";
+            QTest::addRow("%s: the day typed into", w) << batch << 9 << "9" << true << "2030-01-09 03:04:05";
+            QTest::addRow("%s: February 30", w) << batch << -1 << "2026-02-30" << true << "";
+            QTest::addRow("%s: month 13", w) << batch << 6 << "2026-13-01" << false << "";
+            QTest::addRow("%s: nines", w) << batch << 2 << "99999999" << true << "";
+            QTest::addRow("%s: partial", w) << batch << 9 << "2026-0" << false << "";
+        }
+    }
     void expiryTyped()
     {
+        QFETCH(bool, batch);
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        QFETCH(bool, byKey);
+        QFETCH(QString, stored);
         Store store;
         ScriptedPrompter prompts;
         TfrmMber w;
         w.show();
-        w.chkGuoqi->setChecked(true);
-        test::typeOver(w.dtGuoqi, "2031-06-30");
-        QCOMPARE(w.dtGuoqi->date(), QDate(2031, 6, 30));
-        QDate typed;
-        prompts.dialogs << [&](QDialog* d) {
-            auto* dlg = qobject_cast<TfrmAEMber*>(d);
-            QVERIFY(dlg);
-            dlg->chkGuoqi->setChecked(true);
-            test::typeOver(dlg->dtGuoqi, "2030-2-9");
-            typed = dlg->dtGuoqi->date();
-            dlg->reject();
+        const QDateTime held(QDate(2030, 1, 2), QTime(3, 4, 5));
+        const auto type = [&](QDateTimeEdit* box) {
+            box->setDateTime(held);
+            if (at < 0) test::typeOver(box, typed);
+            else test::clickAndType(box, at, typed);
         };
-        QTest::mouseClick(w.btnAdd, Qt::LeftButton);
-        QCOMPARE(typed, QDate(2030, 2, 9));
+        const auto refused = [&](QDateTimeEdit* box) {
+            QCOMPARE(box->dateTime(), held);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        };
+        if (batch) {
+            w.pageMber->setCurrentWidget(w.TabSheet2);
+            w.editStart->setText("1");
+            w.editEnd->setText("2");
+            w.editJe->setText("10");
+            w.chkGuoqi->setChecked(true);
+            type(w.dtGuoqi);
+            QTest::mouseClick(w.btnPltj, Qt::LeftButton);
+            if (!stored.isEmpty()) QCOMPARE(prompts.texts(), QStringList{"批量添加成功！共添加2张会员卡。"});
+            else refused(w.dtGuoqi);
+        } else {
+            prompts.dialogs << [&](QDialog* d) {
+                auto* dlg = qobject_cast<TfrmAEMber*>(d);
+                QVERIFY(dlg);
+                dlg->editID->setText("K9");
+                dlg->chkGuoqi->setChecked(true);
+                type(dlg->dtGuoqi);
+                if (byKey) QTest::keyClick(dlg->dtGuoqi, Qt::Key_F5);
+                else QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+                if (stored.isEmpty()) {
+                    QVERIFY(dlg->isVisible());
+                    refused(dlg->dtGuoqi);
+                    dlg->reject();
+                }
+            };
+            QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+            if (!stored.isEmpty()) QCOMPARE(prompts.texts(), QStringList());
+        }
+        if (stored.isEmpty()) {
+            QCOMPARE(prompts.texts(), QStringList{typedDateWarning(typed, DateForm::Date)});
+            QCOMPARE(store.value("SELECT count(*) FROM mber").toInt(), 0);
+        } else {
+            QCOMPARE(store.value("SELECT count(*) FROM mber").toInt(), batch ? 2 : 1);
+            QCOMPARE(store.value("SELECT count(*) FROM mber WHERE gqrq = :g AND boolguoqi = 1", {{":g", stored}}).toInt(),
+                     batch ? 2 : 1);
+        }
     }
 
+    // An edit keeps card number, cumulative top-up, creation time and status; a member gone
+    // meanwhile gets no new row.
     void editDialog()
     {
         Store store;

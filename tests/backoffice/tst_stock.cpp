@@ -8,6 +8,7 @@
 #include "backoffice/stock/UnitKctx.h"
 
 #include "../till/StoreInvariants.h"
+#include "DateBox.h"
 #include "KeyDriving.h"
 #include "Numbers.h"
 #include "Readability.h"
@@ -55,6 +56,19 @@ std::function<void(QDialog*)> addYd(const QString& id, const QString& sl, const 
     };
 }
 
+// The stock-change tab, shown, over a store holding the goods G1 with stock kc and 2 sold.
+struct YdTab {
+    explicit YdTab(double kc)
+    {
+        s.exec("INSERT INTO sp (id, spmc, kc, sc) VALUES ('G1', '可乐', :kc, 2)", {{":kc", kc}});
+        page.show();
+        page.activate();
+    }
+    Store s;
+    ScriptedPrompter p;
+    YdPage page{nullptr};
+};
+
 // Reads the first sheet of a workbook back as rows of texts (python3-openpyxl).
 QList<QStringList> readSheet(const QString& file)
 {
@@ -83,6 +97,65 @@ private Q_SLOTS:
 
     // ---------------------------------------------------------------- stock changes
 
+    // The change's date typed into its box, over the whole text or after a click at a place in it,
+    // then F5 or a click on OK: the change is stored with exactly that date, or the text is refused
+    // with the warning, the box keeps its date and the focus, and nothing is stored.
+    void changeDateTyped_data()
+    {
+        QTest::addColumn<int>("at"); // where the click falls; -1: select all instead
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byButton");
+        QTest::addColumn<QString>("stored"); // empty: refused
+
+        QTest::newRow("all, F5") << -1 << "2026-3-5" << false << "2026-03-05 00:00:00";
+        QTest::newRow("click on the year, F5") << 1 << "2026-03-31" << false << "2026-03-31 00:00:00";
+        QTest::newRow("click on the day, OK") << 9 << "20260305" << true << "2026-03-05 00:00:00";
+        QTest::newRow("the day typed into, OK") << 9 << "5" << true << "2024-06-05 00:00:00";
+        QTest::newRow("two-digit year, OK") << 6 << "26-3-5" << true << "2026-03-05 00:00:00";
+        QTest::newRow("February 30, F5") << 9 << "2026-02-30" << false << "";
+        QTest::newRow("month 13, OK") << -1 << "2026-13-01" << true << "";
+        QTest::newRow("partial, F5") << 2 << "2026-0" << false << "";
+        QTest::newRow("nines, OK") << 6 << "99999999" << true << "";
+    }
+    void changeDateTyped()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        QFETCH(bool, byButton);
+        QFETCH(QString, stored);
+
+        YdTab t(3);
+        bool stayedOpen = false;
+        t.p.dialogs << [&](QDialog* d) {
+            auto* dlg = static_cast<TfrmAddYd*>(d);
+            dlg->editID->setText("G1");
+            dlg->editYdsl->setText("1");
+            dlg->dtYd->setDate(QDate(2024, 6, 1));
+            if (at < 0) korva::test::typeOver(dlg->dtYd, typed);
+            else korva::test::clickAndType(dlg->dtYd, at, typed);
+            if (byButton) QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+            else QTest::keyClick(dlg->dtYd, Qt::Key_F5);
+            stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
+            if (stayedOpen) {
+                QCOMPARE(dlg->dtYd->date(), QDate(2024, 6, 1));
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg->dtYd));
+                QTest::keyClick(dlg->dtYd, Qt::Key_Escape);
+            }
+        };
+        QTest::mouseClick(t.page.btnYdAdd, Qt::LeftButton);
+        QCOMPARE(stayedOpen, stored.isEmpty());
+        if (stored.isEmpty()) {
+            QCOMPARE(t.p.texts(), QStringList{typedDateWarning(typed, DateForm::Date)});
+            QCOMPARE(t.s.value("SELECT count(*) FROM kcyd").toInt(), 0);
+            QCOMPARE(num(t.s, "SELECT kc FROM sp"), 3.0);
+        } else {
+            QCOMPARE(t.p.texts(), QStringList());
+            QCOMPARE(t.s.value("SELECT ydrq FROM kcyd").toString(), stored);
+            QCOMPARE(t.page.ydModel->rowAt(0).cells.value(5), stored.left(10));
+            QCOMPARE(num(t.s, "SELECT kc FROM sp"), 2.0);
+        }
+    }
+
     void change_data()
     {
         QTest::addColumn<double>("kc");
@@ -110,12 +183,10 @@ private Q_SLOTS:
         QFETCH(double, kcAfter);
         QFETCH(int, rows);
 
-        Store s;
-        ScriptedPrompter p;
-        s.exec("INSERT INTO sp (id, spmc, kc, sc) VALUES ('G1', '可乐', :kc, 2)", {{":kc", kc}});
-        YdPage page(nullptr);
-        page.show();
-        page.activate();
+        YdTab t(kc);
+        Store& s = t.s;
+        ScriptedPrompter& p = t.p;
+        YdPage& page = t.page;
         bool stayedOpen = false;
         p.dialogs << [&](QDialog* d) {
             auto* dlg = static_cast<TfrmAddYd*>(d);

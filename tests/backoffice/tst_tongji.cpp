@@ -1,6 +1,7 @@
 // The statistics window on a fixed store of known orders: every tab's rows, totals, bars, pie
 // slices and titles; the refusals; purges that never split an order; the single-order delete;
 // a purge of a large range while a till sells.
+#include "DateBox.h"
 #include "KeyDriving.h"
 #include "Readability.h"
 #include "StoreInvariants.h"
@@ -542,36 +543,102 @@ void TestTongji::enterRunsTheQuery()
     QCOMPARE(rowsOf(w->mdlMon), QStringList({"2025年01月|26.7", "2025年02月|0"}));
 }
 
-// A date typed over the whole text of a picker is taken as typed, year and all.
+// A date typed into a range box, over its whole text or after a click at a place in it, and the
+// tab's query button clicked: the query runs over exactly the range typed; a text that is no date
+// is refused with the warning, the box keeps its date and the focus, and the query does not run
+// (the list shows the previous query's rows; a purge asks nothing and deletes nothing).
 void TestTongji::datesTyped_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("at"); // where the click falls; -1: select all instead
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("taken"); // in the box's own format
+    QTest::addColumn<QStringList>("shown"); // the query's result: orders, months, goods, orders left
+    QTest::addColumn<QString>("named");     // refused: the text the warning names
 
-    QTest::newRow("day from") << 0 << "dtDayStart" << "2026-03-31" << "2026-03-31";
-    QTest::newRow("day to, short month and day") << 0 << "dtDayEnd" << "2024-2-9" << "2024-02-09";
-    QTest::newRow("month") << 1 << "dtMonStart" << "2024-11" << "2024-11";
-    QTest::newRow("month without separator") << 1 << "dtMonEnd" << "202603" << "2026-03";
-    QTest::newRow("goods from, digits only") << 3 << "dtSpStart" << "20250101" << "2025-01-01";
-    QTest::newRow("goods to") << 3 << "dtSpEnd" << "1999-12-31" << "1999-12-31";
-    QTest::newRow("purge from, with the time") << 4 << "dtClStart" << "2025-01-01 00:00:00" << "2025-01-01 00:00:00";
-    QTest::newRow("purge to, short time") << 4 << "dtClEnd" << "2025-3-10 9:5:7" << "2025-03-10 09:05:07";
+    // Day tab, 2025-01-01 to 2025-01-31 before: L005, L003.
+    const QStringList jan{"L005", "L003"};
+    QTest::newRow("day from, all") << 0 << "dtDayStart" << -1 << "2024-12-31" << QStringList{"L005", "L003", "L002"} << "";
+    QTest::newRow("day from, click on the day") << 0 << "dtDayStart" << 9 << "2024-11-5"
+                                                << QStringList{"L005", "L003", "L002", "L001"} << "";
+    QTest::newRow("day from, the day typed into") << 0 << "dtDayStart" << 9 << "15" << QStringList{"L005"} << "";
+    QTest::newRow("day to, click on the year") << 0 << "dtDayEnd" << 1 << "2025-03-10"
+                                               << QStringList{"L008", "L007", "L006", "L005", "L003"} << "";
+    QTest::newRow("day to, click on the month, two-digit year") << 0 << "dtDayEnd" << 6 << "25-3-10"
+                                                                << QStringList{"L008", "L007", "L006", "L005", "L003"} << "";
+    QTest::newRow("day from, February 30") << 0 << "dtDayStart" << 9 << "2025-02-30" << jan << "2025-02-30";
+    QTest::newRow("day to, month 13") << 0 << "dtDayEnd" << -1 << "2025-13-01" << jan << "2025-13-01";
+    QTest::newRow("day to, nines") << 0 << "dtDayEnd" << 1 << "99999999" << jan << "99999999";
+    QTest::newRow("day from, partial") << 0 << "dtDayStart" << 6 << "2025-0" << jan << "2025-0";
+    QTest::newRow("day to, a day that is not") << 0 << "dtDayEnd" << 9 << "32" << jan << "2025-01-32";
+    // Month tab, 2025-01 to 2025-02 before.
+    const QStringList janFeb{"2025年01月|26.7", "2025年02月|0"};
+    QTest::newRow("month to, click on the month") << 1 << "dtMonEnd" << 6 << "2025-3"
+                                                  << QStringList{"2025年01月|26.7", "2025年02月|0", "2025年03月|103.1"} << "";
+    QTest::newRow("month to, month 13") << 1 << "dtMonEnd" << -1 << "2025-13" << janFeb << "2025-13";
+    // Goods tab, 2025-03-10 before: A1, B2, C3.
+    QTest::newRow("goods from, click on the day") << 3 << "dtSpStart" << 9 << "2025-1-15"
+                                                  << QStringList{"A1", "B2", "C3", "D4"} << "";
+    QTest::newRow("goods to, March 32") << 3 << "dtSpEnd" << -1 << "2025-03-32" << QStringList{"A1", "B2", "C3"}
+                                        << "2025-03-32";
+    // Purge tab, 2025-03-10 00:00:00 to 12:00:00 before, answered Yes.
+    QTest::newRow("purge to, click on the hour") << 4 << "dtClEnd" << 12 << "2025-3-10 23:59:59"
+                                                 << QStringList{"L001", "L002", "L003", "L004", "L005"} << "";
+    QTest::newRow("purge from, without the time") << 4 << "dtClStart" << -1 << "2025-03-10"
+                                                  << QStringList{"L001", "L002", "L003", "L004", "L005", "L006", "L007", "L008"}
+                                                  << "2025-03-10";
 }
 
 void TestTongji::datesTyped()
 {
     QFETCH(int, tab);
     QFETCH(QString, box);
+    QFETCH(int, at);
     QFETCH(QString, typed);
-    QFETCH(QString, taken);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, named);
     w->pageTj->setCurrentIndex(tab);
+    w->dtDayStart->setDate(QDate(2025, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 1, 31));
+    w->dtMonStart->setDate(QDate(2025, 1, 1));
+    w->dtMonEnd->setDate(QDate(2025, 2, 1));
+    w->dtSpStart->setDate(QDate(2025, 3, 10));
+    w->dtSpEnd->setDate(QDate(2025, 3, 10));
+    w->dtClStart->setDateTime(QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+    w->dtClEnd->setDateTime(QDateTime(QDate(2025, 3, 10), QTime(12, 0)));
+    QPushButton* query = tab == 0 ? w->btnDayFind : tab == 1 ? w->btnMonFind : tab == 3 ? w->btnSpFind : w->btnCl;
+    if (tab != 4) click(query);
+    const auto result = [&] {
+        QStringList out;
+        if (tab == 0 || tab == 3) {
+            for (const QString& row : tab == 0 ? rowsOf(w->mdlDay) : rowsOf(w->mdlSp)) out << row.section('|', 0, 0);
+            if (tab == 3) out.sort();
+        } else if (tab == 1) out = rowsOf(w->mdlMon);
+        else out = column(store->db(), "SELECT conid FROM con ORDER BY conid");
+        return out;
+    };
+    const QStringList before = result();
+
     auto* d = w->findChild<QDateTimeEdit*>(box);
     QVERIFY(d);
-    d->setDateTime(QDateTime(QDate(2031, 7, 17), QTime(8, 0)));
-    typeOver(d, typed);
-    QCOMPARE(d->dateTime().toString(d->displayFormat()), taken);
+    const QDateTime held = d->dateTime();
+    if (at < 0) typeOver(d, typed);
+    else clickAndType(d, at, typed);
+    prompts->answers = {true};
+    click(query);
+    if (named.isEmpty()) {
+        const QStringList purged{"您确实要清除指定时间段的数据吗？", "清除完毕！"};
+        QCOMPARE(prompts->texts(), tab == 4 ? purged : QStringList());
+        QCOMPARE(result(), shown);
+    } else {
+        QCOMPARE(prompts->texts(), QStringList{typedDateWarning(named, tab == 1   ? DateForm::Month
+                                                                       : tab == 4 ? DateForm::DateTime
+                                                                                  : DateForm::Date)});
+        QCOMPARE(d->dateTime(), held);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+        QCOMPARE(result(), before);
+        QCOMPARE(result(), shown);
+    }
 }
 
 // Dates typed and Enter in a box run the query; Enter on the focused export button exports.

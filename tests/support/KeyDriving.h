@@ -1,9 +1,11 @@
 #pragma once
 // Driving a window with the keyboard alone, as an operator does: Tab from control to control, a date
-// typed over the whole text of a date box, and keys held down over the boxes they open.
+// typed over the whole text of a date box or after a click into it, and keys held down over the boxes
+// they open.
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -169,5 +171,39 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_steps;
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+// The line of a date box: where its text is shown and clicked.
+inline QLineEdit* lineOf(QDateTimeEdit* box)
+{
+    return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The point of a date box's line where a click puts the cursor before the character at index at
+// (after the last one when at is the text's length).
+inline QPoint pointAt(QDateTimeEdit* box, int at)
+{
+    QLineEdit* line = lineOf(box);
+    const int y = line->height() / 2;
+    int x = 0;
+    while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) < at) ++x;
+    return {x, y};
+}
+
+// Clicks into a date box's text before the character at index at, as a user's click there does.
+inline void clickAt(QDateTimeEdit* box, int at)
+{
+    activate(box);
+    QLineEdit* line = lineOf(box);
+    QTest::mouseClick(line, Qt::LeftButton, {}, pointAt(box, at));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QCOMPARE(line->cursorPosition(), at);
+}
+
+// Clicks into a date box's text at index at, then types text.
+inline void clickAndType(QDateTimeEdit* box, int at, const QString& text)
+{
+    clickAt(box, at);
+    QTest::keyClicks(box, text);
+}
 
 } // namespace korva::test

@@ -1,5 +1,7 @@
 // The daily report: its sums on a fixture day, and the window with its filters and labels.
 #include "DailyReport.h"
+#include "DateBox.h"
+#include "KeyDriving.h"
 #include "Rights.h"
 #include "Style.h"
 #include "TestSupport.h"
@@ -249,6 +251,64 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(prompts.shown.isEmpty());
+    }
+
+    // The day typed into its box, over the whole text or after a click at a place in it, then Enter,
+    // F3 or Tab: the report is that day's, built once the typing ends and never for a day typed
+    // halfway; a text that is no date gets the warning, the box keeps its day and the focus, and
+    // the report stays the previous day's.
+    void dayTyped_data()
+    {
+        QTest::addColumn<int>("at"); // where the click falls; -1: select all instead
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("conids"); // refused: empty, the previous day's report
+        QTest::addColumn<bool>("refused");
+        const QStringList day{"L002", "L001", "L005"};
+        QTest::newRow("all, Enter") << -1 << "2026-03-10" << "Enter" << day << false;
+        QTest::newRow("click on the day, F3") << 9 << "2026-3-11" << "F3" << QStringList{"L006"} << false;
+        QTest::newRow("click on the year, two-digit year, Tab") << 1 << "26-3-10" << "Tab" << day << false;
+        QTest::newRow("click on the month, digits, Enter") << 6 << "20260310" << "Enter" << day << false;
+        QTest::newRow("the day typed into, F3") << 9 << "10" << "F3" << day << false;
+        QTest::newRow("February 30, Enter") << -1 << "2026-02-30" << "Enter" << QStringList{} << true;
+        QTest::newRow("month 13, F3") << 6 << "2026-13-10" << "F3" << QStringList{} << true;
+        QTest::newRow("nines, Tab") << 1 << "99999999" << "Tab" << QStringList{} << true;
+        QTest::newRow("partial, Enter") << 9 << "2026-0" << "Enter" << QStringList{} << true;
+    }
+    void dayTyped()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        QFETCH(QString, ending);
+        QFETCH(QStringList, conids);
+        QFETCH(bool, refused);
+        Store store(true);
+        fixtureDay(store);
+        CzyName = "Admin";
+        ScriptedPrompter prompts;
+        TfrmRtj w;
+        w.show();
+        w.dtDay->setDate(QDate(2026, 3, 12));
+        int built = 0;
+        connect(w.dtDay, &QDateEdit::dateChanged, &w, [&] { ++built; });
+        if (at < 0) korva::test::typeOver(w.dtDay, typed);
+        else korva::test::clickAndType(w.dtDay, at, typed);
+        QCOMPARE(built, 0); // nothing built while the day is being typed
+        QCOMPARE(w.lvwLsd->topLevelItemCount(), 0);
+        QTest::keyClick(w.dtDay, ending == "Enter" ? Qt::Key_Return : ending == "F3" ? Qt::Key_F3 : Qt::Key_Tab);
+        QCoreApplication::processEvents(); // a warning owed after the focus left comes now
+        QStringList shown;
+        for (int r = 0; r < w.lvwLsd->topLevelItemCount(); ++r) shown << w.lvwLsd->topLevelItem(r)->text(0);
+        QCOMPARE(shown, conids);
+        if (refused) {
+            QCOMPARE(prompts.texts(), QStringList{typedDateWarning(typed, DateForm::Date)});
+            QCOMPARE(w.dtDay->date(), QDate(2026, 3, 12));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.dtDay));
+            QCOMPARE(labels(w), QStringList(6, QString()));
+        } else {
+            QCOMPARE(prompts.texts(), QStringList());
+            QVERIFY(w.isVisible());
+        }
     }
 
     void openedFromTheSaleScreen()
