@@ -390,7 +390,13 @@ void TestDateBox::heldKeys()
     prompts.clear();
     w.queried.clear();
     typeOver(w.box, "2026-03-31");
-    for (int i = 0; i < 12; ++i) press(w.box, Qt::Key_Backspace, i > 0);
+    // As the platform sends a held key: the first press, its repeats, one release at the end.
+    for (int i = 0; i < 12; ++i) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(w.box, &e);
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(w.box, &up);
     QCOMPARE(lineOf(w.box)->text(), QString());
     QTest::keyClicks(w.box, "2026-04-01");
     QTest::keyClick(w.box, Qt::Key_Return);
