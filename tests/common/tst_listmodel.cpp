@@ -79,6 +79,25 @@ void dragColumnEdge(QTreeView* v, int column, int dx)
     QCoreApplication::processEvents();
 }
 
+// A window showing one list of numbers, names and remarks, its columns given `widths`.
+struct ListWindow {
+    QWidget w;
+    RowListModel* m;
+    QTreeView* v;
+    ListWindow(int width, const QList<int>& widths, bool stretchLast = false)
+        : m(new RowListModel({"编号", "名称", "备注"}, &w)), v(makeListView(&w, "lst", m, widths))
+    {
+        w.resize(width, 300);
+        v->resize(w.size());
+        v->header()->setStretchLastSection(stretchLast);
+    }
+    bool shown()
+    {
+        w.show();
+        return QTest::qWaitForWindowExposed(&w);
+    }
+};
+
 QVector<ListRow> numberedRows(int n, const QString& name)
 {
     QVector<ListRow> rows;
@@ -143,17 +162,13 @@ void TestListModel::rowGoneMeanwhile()
 // first, rows added later and rows scrolled to; never below the width given, and a free text only so far.
 void TestListModel::columnsFitted()
 {
-    QWidget w;
-    w.resize(700, 300);
-    auto* m = new RowListModel({"编号", "名称", "备注"}, &w);
-    QTreeView* v = makeListView(&w, "lst", m, {40, 300, 80});
-    v->resize(w.size());
-    v->header()->setStretchLastSection(false);
+    ListWindow lw(700, {40, 300, 80});
+    RowListModel* m = lw.m;
+    QTreeView* v = lw.v;
     const auto fits = [&](int row, int column) {
         return v->sizeHintForIndex(m->index(row, column)).width() <= v->columnWidth(column);
     };
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(lw.shown());
     m->appendRow({{"6901234500011", "可乐", QString(200, QChar(0x5907))}, {0}});
     QCoreApplication::processEvents();
     QVERIFY(fits(0, 0));
@@ -186,18 +201,15 @@ void TestListModel::columnsFitted()
 // A text met before in its column is not measured again either.
 void TestListModel::rowsMeasuredOnce()
 {
-    QWidget w;
-    w.resize(500, 300);
-    auto* m = new RowListModel({"编号", "名称", "备注"}, &w);
-    QTreeView* v = makeListView(&w, "lst", m, {40, 100, 80});
+    ListWindow lw(500, {40, 100, 80}, true);
+    RowListModel* m = lw.m;
+    QTreeView* v = lw.v;
     auto* counter = new CountingDelegate(v);
     v->setItemDelegate(counter);
-    v->resize(w.size());
     QVector<ListRow> rows = numberedRows(1000, "可乐");
     rows[700].cells[1] = QString(20, QChar(0x6c34)); // far down, wider than any row above it
     m->setRows(rows);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(lw.shown());
     QCoreApplication::processEvents();
     QVERIFY(counter->asked.value(5) > 0); // a first row
     QCOMPARE(counter->asked.value(500), 0);
@@ -251,18 +263,14 @@ void TestListModel::widthSetByHandKept_data()
 void TestListModel::widthSetByHandKept()
 {
     QFETCH(QString, then);
-    QWidget w;
-    w.resize(700, 300);
-    auto* m = new RowListModel({"编号", "名称", "备注"}, &w);
-    QTreeView* v = makeListView(&w, "lst", m, {40, 100, 80});
-    v->resize(w.size());
-    v->header()->setStretchLastSection(false);
+    ListWindow lw(700, {40, 100, 80});
+    RowListModel* m = lw.m;
+    QTreeView* v = lw.v;
     QVector<ListRow> rows = numberedRows(1000, QString(12, QChar(0x6c34)));
     rows[900].cells[0] = "6901234500900-20250310";
     rows[900].cells[1] = QString(24, QChar(0x6c34));
     m->setRows(rows);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(lw.shown());
     QCoreApplication::processEvents();
     const int fitted = v->columnWidth(1);
     QVERIFY(fitted > 100);
@@ -299,14 +307,11 @@ void TestListModel::widthSetByHandKept()
 // is dragged was not resized by the user: both stay fitted.
 void TestListModel::onlyTheDraggedColumnKept()
 {
-    QWidget w;
-    w.resize(500, 300);
-    auto* m = new RowListModel({"编号", "名称", "备注"}, &w);
-    QTreeView* v = makeListView(&w, "lst", m, {40, 100, 80}); // the last column stretched
-    v->resize(w.size());
+    ListWindow lw(500, {40, 100, 80}, true);
+    RowListModel* m = lw.m;
+    QTreeView* v = lw.v;
     m->setRows(numberedRows(10, "可乐"));
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(lw.shown());
     QCoreApplication::processEvents();
     QHeaderView* h = v->header();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 10, h->height() / 2));
