@@ -2,7 +2,11 @@
 //  - The back office's goods window lists every goods of a store of 200,000 goods (ShowSpList with
 //    the first page on screen), against the bare SQLite statement stepping the same rows and reading
 //    their columns. Goal: within 2x, and under 300 MB resident for the listing.
-//  - The till's goods browser (F7) lists "所有类别" over 1,000,000 goods. Goal: the first rows on
+//  - A step of the mouse wheel down the goods window's 200,000 goods, its columns kept fitted to the
+//    rows, against the same window whose columns are left as they are (the two windows step in turn).
+//    Goal: within 1.1x (the counter `ratio`).
+//  - The till's goods browser (F7) lists "所有类别" over 1,000,000 goods, chosen by a click on the
+//    entry as a cashier does (one click, one listing: the counter `listings`). Goal: the first rows on
 //    screen within 0.5 s, under 300 MB resident.
 // The counters rss_mb / peak_mb are the process's resident and peak resident memory after the runs.
 //
@@ -19,7 +23,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QSqlError>
+#include <QTest>
 #include <QTreeView>
+#include <QWheelEvent>
 #include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -164,40 +170,75 @@ void BM_ReadEveryRow_200k(benchmark::State& state)
 }
 BENCHMARK(BM_ReadEveryRow_200k)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// One notch of the mouse wheel down the rows, and what it brings on screen.
+void wheelStep(QTreeView* view)
+{
+    const QPoint at = view->viewport()->rect().center();
+    QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &e);
+    // Twice: what the first round posts (a fitting, a repaint after a column widened) runs in the second.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void BM_WheelStep_200k(benchmark::State& state)
+{
+    useStore(kDeskGoods);
+    desk::TfrmSpgl fitted, plain;
+    delete plain.lvwSp->findChild<QObject*>(QLatin1String(kColumnFitterName));
+    for (desk::TfrmSpgl* w : {&fitted, &plain}) {
+        w->resize(1366, 768);
+        w->show();
+        w->ShowSpList(goodsAllListing(), true);
+        showFirstRows(w->lvwSp);
+    }
+    double fittedNs = 0, plainNs = 0;
+    qint64 steps = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        // In turn, each window first every other step.
+        for (int k = 0; k < 2; ++k) {
+            const bool fit = (k == 0) == (steps % 2 == 0);
+            clock.start();
+            wheelStep(fit ? fitted.lvwSp : plain.lvwSp);
+            (fit ? fittedNs : plainNs) += double(clock.nsecsElapsed());
+        }
+        ++steps;
+    }
+    state.counters["fitted_ms"] = fittedNs / 1e6 / double(steps);
+    state.counters["plain_ms"] = plainNs / 1e6 / double(steps);
+    state.counters["ratio"] = fittedNs / plainNs;
+    state.counters["top_row"] = fitted.lvwSp->indexAt(QPoint(0, 0)).row();
+}
+BENCHMARK(BM_WheelStep_200k)->Unit(benchmark::kMillisecond)->MinTime(5);
+
 // ---------------------------------------------------------------- till, 1,000,000 goods
 
 constexpr int kTillGoods = 1'000'000;
 
-void BM_TillF7_AllCategories_1M(benchmark::State& state)
+// A click on an entry of the category list, as a cashier chooses a category.
+void chooseCategoryByClick(benchmark::State& state, int row)
 {
     useStore(kTillGoods);
     TfrmSpll w;
     w.show();
     QCoreApplication::processEvents();
+    int listings = 0;
+    QObject::connect(w.spModel, &QAbstractItemModel::modelReset, [&] { listings += !w.spModel->listing().isEmpty(); });
+    QListWidget* l = w.listLb;
     for (auto _ : state) {
-        w.listLb->setCurrentRow(0);
-        w.listLbClick();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
         showFirstRows(w.lvwTb);
     }
+    state.counters["listings"] = benchmark::Counter(listings, benchmark::Counter::kAvgIterations);
     state.counters["rows"] = w.lvwTb->model()->rowCount();
     memoryCounters(state);
 }
+void BM_TillF7_AllCategories_1M(benchmark::State& state) { chooseCategoryByClick(state, 0); }
 BENCHMARK(BM_TillF7_AllCategories_1M)->Unit(benchmark::kMillisecond);
 
-void BM_TillF7_OneCategory_1M(benchmark::State& state)
-{
-    useStore(kTillGoods);
-    TfrmSpll w;
-    w.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        w.listLb->setCurrentRow(3);
-        w.listLbClick();
-        showFirstRows(w.lvwTb);
-    }
-    state.counters["rows"] = w.lvwTb->model()->rowCount();
-    memoryCounters(state);
-}
+void BM_TillF7_OneCategory_1M(benchmark::State& state) { chooseCategoryByClick(state, 3); }
 BENCHMARK(BM_TillF7_OneCategory_1M)->Unit(benchmark::kMillisecond);
 
 } // namespace

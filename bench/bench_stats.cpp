@@ -12,7 +12,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -327,17 +330,54 @@ void BM_GoodsOfAYear_Window(benchmark::State& st)
 }
 BENCHMARK(BM_GoodsOfAYear_Window)->Unit(benchmark::kMillisecond);
 
-// The same with the pie on screen: one slice per goods sold.
+// Lays out and draws the window as it stands now.
+void drawn(QWidget* w)
+{
+    QCoreApplication::processEvents();
+    w->repaint();
+    QCoreApplication::processEvents();
+}
+
+// The goods tab with its pie, one slice per goods sold (5,000), as a user goes through it on screen:
+// the query with the table shown (list_ms), the pie's tab opened (pie_ms: the pie built and drawn),
+// the query again with the pie shown (again_ms: the pie before taken down, the new one built and
+// drawn), the window closed (close_ms). The time of a round is the four together.
 void BM_GoodsOfAYear_WindowWithPie(benchmark::State& st)
 {
-    TfrmTongji w;
-    w.pageTj->setCurrentIndex(3);
-    w.PageControl4->setCurrentIndex(0);
-    w.dtSpStart->setDate(kYearStart);
-    w.dtSpEnd->setDate(kYearEnd);
-    for (auto _ : st) w.btnSpFindClick();
+    double list = 0, pie = 0, again = 0, close = 0;
+    QElapsedTimer t;
+    const auto click = [](QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); };
+    for (auto _ : st) {
+        auto* w = new TfrmTongji;
+        w->resize(1024, 700);
+        w->show();
+        w->pageTj->setCurrentIndex(3);
+        w->dtSpStart->setDate(kYearStart);
+        w->dtSpEnd->setDate(kYearEnd);
+        drawn(w);
+        t.start();
+        click(w->btnSpFind, w->btnSpFind->rect().center());
+        drawn(w);
+        list += double(t.nsecsElapsed());
+        t.start();
+        click(w->PageControl4->tabBar(), w->PageControl4->tabBar()->tabRect(0).center());
+        drawn(w);
+        pie += double(t.nsecsElapsed());
+        t.start();
+        click(w->btnSpFind, w->btnSpFind->rect().center());
+        drawn(w);
+        again += double(t.nsecsElapsed());
+        t.start();
+        delete w;
+        close += double(t.nsecsElapsed());
+    }
+    const auto ms = [&](double ns) { return benchmark::Counter(ns / 1e6, benchmark::Counter::kAvgIterations); };
+    st.counters["list_ms"] = ms(list);
+    st.counters["pie_ms"] = ms(pie);
+    st.counters["again_ms"] = ms(again);
+    st.counters["close_ms"] = ms(close);
 }
-BENCHMARK(BM_GoodsOfAYear_WindowWithPie)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsOfAYear_WindowWithPie)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- the purge of one year while a till checks out ---------------------------------------------
 

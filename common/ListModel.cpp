@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QTreeView>
 
+#include <algorithm>
+#include <vector>
+
 namespace korva {
 
 // ---------------------------------------------------------------- ListModel
@@ -341,21 +344,44 @@ namespace {
 constexpr int kFitRows = 128;
 
 // Widens the columns of one view to its rows; lives as the view's child.
+//
+// Each row is measured once: the first rows of a listing, then the rows that come into view. What a
+// column's caption and measured cells need is kept, so a fitting after a scroll measures only the rows
+// new in view. A column the user has resized by hand (dragging its header's edge, or a double click on
+// it) keeps the width the user gave it.
 class ColumnFitter : public QObject {
 public:
     explicit ColumnFitter(QTreeView* view) : QObject(view), m_view(view)
     {
+        setObjectName(QLatin1String(kColumnFitterName));
         view->installEventFilter(this);
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFitter::schedule);
+        QHeaderView* h = view->header();
+        h->viewport()->installEventFilter(this);
+        connect(h, &QHeaderView::sectionResized, this, &ColumnFitter::sectionResized);
+        connect(h, &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) { m_byHand.insert(c); });
         watch(view->model());
         schedule();
     }
 
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (m_view && o == m_view->header()->viewport()) {
+            // A drag of a section's edge resizes that section first, before any other.
+            if (e->type() == QEvent::MouseButtonPress) {
+                m_pressed = true;
+                m_dragged = -1;
+            } else if (e->type() == QEvent::MouseButtonRelease) {
+                m_pressed = false;
+            }
+            return false;
+        }
         switch (e->type()) {
         case QEvent::FontChange:
         case QEvent::StyleChange:
+            m_remeasure = true;
+            schedule();
+            break;
         case QEvent::Show:
             schedule();
             break;
@@ -369,11 +395,41 @@ private:
     void watch(QAbstractItemModel* m)
     {
         if (!m) return;
-        connect(m, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
-        connect(m, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::schedule);
-        connect(m, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::schedule);
-        connect(m, &QAbstractItemModel::dataChanged, this, &ColumnFitter::schedule);
-        connect(m, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::schedule);
+        const auto listing = [this] {
+            m_remeasure = true;
+            schedule();
+        };
+        connect(m, &QAbstractItemModel::modelReset, this, listing);
+        connect(m, &QAbstractItemModel::layoutChanged, this, listing);
+        connect(m, &QAbstractItemModel::columnsInserted, this, listing);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, listing);
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+            if (parent.isValid() || first > int(m_measured.size())) return;
+            m_measured.insert(m_measured.begin() + first, size_t(last - first + 1), false);
+            schedule();
+        });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent, int first, int last) {
+            if (parent.isValid() || last >= int(m_measured.size())) return;
+            m_measured.erase(m_measured.begin() + first, m_measured.begin() + last + 1);
+            schedule();
+        });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            if (from.parent().isValid()) return;
+            const int last = std::min(to.row(), int(m_measured.size()) - 1);
+            for (int r = std::max(from.row(), 0); r <= last; ++r) m_measured[size_t(r)] = false;
+            schedule();
+        });
+        connect(m, &QAbstractItemModel::headerDataChanged, this, [this] {
+            m_captionsChanged = true;
+            schedule();
+        });
+    }
+
+    void sectionResized(int column)
+    {
+        if (m_fitting || !m_pressed) return;
+        if (m_dragged < 0) m_dragged = column;
+        if (column == m_dragged) m_byHand.insert(column);
     }
 
     // Rows come one by one into some lists: one fitting once they are in.
@@ -391,28 +447,75 @@ private:
         QAbstractItemModel* m = v ? v->model() : nullptr;
         if (!m) return;
         v->ensurePolished();
+        QHeaderView* h = v->header();
         const QModelIndex root = v->rootIndex();
         const int rows = m->rowCount(root), columns = m->columnCount(root);
-        QList<int> measured;
-        for (int r = 0; r < std::min(rows, kFitRows); ++r) measured << r;
+        if (m_remeasure || int(m_need.size()) != columns) {
+            m_remeasure = false;
+            m_captionsChanged = true;
+            m_need.assign(size_t(columns), 0);
+            m_widthOfText.assign(size_t(columns), {});
+            m_measured.assign(size_t(rows), false);
+        } else if (int(m_measured.size()) != rows) {
+            m_measured.assign(size_t(rows), false);
+        }
+        const auto fitted = [&](int c) { return !h->isSectionHidden(c) && !m_byHand.contains(c); };
+        if (m_captionsChanged) {
+            m_captionsChanged = false;
+            for (int c = 0; c < columns; ++c)
+                if (fitted(c)) m_need[size_t(c)] = std::max(m_need[size_t(c)], h->sectionSizeHint(c));
+        }
+        const auto measure = [&](int r) {
+            if (m_measured[size_t(r)]) return;
+            m_measured[size_t(r)] = true;
+            for (int c = 0; c < columns; ++c)
+                if (fitted(c))
+                    m_need[size_t(c)] = std::max(m_need[size_t(c)], cellWidth(m->index(r, c, root)));
+        };
+        for (int r = 0; r < std::min(rows, kFitRows); ++r) measure(r);
         const QModelIndex top = v->indexAt(QPoint(0, 0));
         if (top.isValid()) {
             const QModelIndex bottom = v->indexAt(QPoint(0, v->viewport()->height() - 1));
             const int last = bottom.isValid() ? bottom.row() : rows - 1;
-            for (int r = std::max(top.row(), kFitRows); r <= last; ++r) measured << r;
+            for (int r = top.row(); r <= last; ++r) measure(r);
         }
-        QHeaderView* h = v->header();
+        m_fitting = true;
         for (int c = 0; c < columns; ++c) {
-            if (h->isSectionHidden(c)) continue;
-            int w = h->sectionSizeHint(c);
-            for (int r : measured) w = std::max(w, v->sizeHintForIndex(m->index(r, c, root)).width());
-            w = std::min(w, kFittedWidthMax);
-            if (w > h->sectionSize(c)) h->resizeSection(c, w);
+            const int w = std::min(m_need[size_t(c)], kFittedWidthMax);
+            if (fitted(c) && w > h->sectionSize(c)) h->resizeSection(c, w);
         }
+        m_fitting = false;
     }
+
+    // The width the view asks for the cell. Cells of a column that differ only in their text are as
+    // wide as any other cell of the column with that text: prices, categories, yes and no, units and
+    // dates come again and again, and are measured once.
+    int cellWidth(const QModelIndex& i)
+    {
+        for (int role : {Qt::FontRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::SizeHintRole})
+            if (i.data(role).isValid()) return m_view->sizeHintForIndex(i).width();
+        QHash<QString, int>& known = m_widthOfText[size_t(i.column())];
+        const QString text = i.data(Qt::DisplayRole).toString();
+        const auto found = known.constFind(text);
+        if (found != known.cend()) return *found;
+        if (known.size() >= kKnownTexts) known.clear(); // a column of texts that hardly repeat
+        const int w = m_view->sizeHintForIndex(i).width();
+        known.insert(text, w);
+        return w;
+    }
+    static constexpr int kKnownTexts = 4096;
 
     QPointer<QTreeView> m_view;
     bool m_pending = false;
+    bool m_remeasure = true;       // a new listing, font or style: every row is measured anew
+    bool m_captionsChanged = true;
+    std::vector<int> m_need;        // by column: the widest caption or cell measured
+    std::vector<QHash<QString, int>> m_widthOfText; // by column: the width of a plain cell of that text
+    std::vector<bool> m_measured;   // by row
+    QSet<int> m_byHand;             // columns the user has resized
+    bool m_fitting = false;         // the sections resized now are the fitter's own
+    bool m_pressed = false;         // a mouse button is down on the header
+    int m_dragged = -1;             // the section the press resizes
 };
 
 } // namespace

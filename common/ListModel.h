@@ -160,12 +160,15 @@ private:
 // `widths` are the columns' least widths; the columns are kept fitted (keepColumnsFitted).
 QTreeView* makeListView(QWidget* parent, const char* name, ListModel* model, const QList<int>& widths = {});
 // Keeps each column of `view` wide enough to show whole, in the view's own font, its caption and the
-// cells of the rows it lists: the first rows of a listing and the rows scrolled into view. A column
-// only ever widens (what it was given stays its least width), and fitting stops at kFittedWidthMax:
-// a free text longer than that (a long remark) stays cut.
+// cells of the rows it lists: the first rows of a listing and the rows scrolled into view, each row
+// measured once (again when its cells change). A column only ever widens (what it was given stays its
+// least width), and fitting stops at kFittedWidthMax: a free text longer than that (a long remark)
+// stays cut. A column the user resizes by hand keeps the user's width from then on.
 // The widths follow the rows once the event loop runs, after a change of rows, font or style.
+// The fitting is the view's child named kColumnFitterName; without it the view keeps its widths.
 void keepColumnsFitted(QTreeView* view);
 constexpr int kFittedWidthMax = 480;
+constexpr char kColumnFitterName[] = "korvaColumnFitter";
 // The first selected row of a list, or -1 when none is selected.
 int selectedRow(const QTreeView* view);
 
