@@ -57,8 +57,11 @@ QString walLostText();
 
 // True when `path` names one of the files SQLite keeps for the store or the terminal file
 // ("sydb.hdb", "sydconf.hdb" and their "-wal", "-shm", "-journal") by any path: the same file
-// (device and inode, through links), or that name in their folder when it does not exist yet.
+// (device and inode, through links), or that name in their folder when it does not exist yet. The
+// names are those SQLite gives them, after the path of the open connection with its links resolved
+// (a "sydb.hdb" that links into another folder has its log there), and beside the program's paths.
 // No code but SQLite may open, replace or write those files while a program holds the store open.
+// Decided from names and inodes alone: nothing is opened.
 bool isStoreFile(const QString& path);
 
 // The network file system that holds the file ("NFS", "SMB/CIFS", ...), or "" for a local one.

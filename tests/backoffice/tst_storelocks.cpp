@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <functional>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,53 @@ ino_t inodeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The names of the files of a folder that anything opened while it was watched.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& dir) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    QStringList opened() const
+    {
+        QStringList out;
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buf, sizeof buf)) > 0) {
+            for (const char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && !(e->mask & IN_ISDIR)) out << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        out.removeDuplicates();
+        return out;
+    }
+
+private:
+    int m_fd;
+};
+
+// The record locks this process holds on the files, as the system lists them ("file kind from to").
+QStringList ownLocks(const QStringList& files)
+{
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly)) return {QStringLiteral("/proc/locks cannot be read")};
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QStringList out;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QStringList f = QString::fromLatin1(line).simplified().split(' ');
+        if (f.size() < 8 || f[1] != "POSIX" || f[4] != pid) continue;
+        for (const QString& file : files)
+            if (f[5].section(':', 2).toULongLong() == inodeOf(file)) out << QFileInfo(file).fileName() + ' ' + f[3] + ' ' + f[6] + ' ' + f[7];
+    }
+    out.sort();
+    return out;
 }
 
 // The scripted prompter with the real file dialogs: each is shown as the program shows it, waits
@@ -174,13 +222,17 @@ private:
 };
 
 // The back office on a fresh demo store in the folder that its dialogs open on: one folder for the
-// whole run, because a dialog opens where the last one was left.
+// whole run, because a dialog opens where the last one was left. Linked: the program's folder holds
+// links to the store and the terminal file in its folder "data" (a shop that keeps its data on
+// another disk).
 struct BackOffice {
     QString folder;
+    bool linked;
     RealDialogs p;
     std::unique_ptr<TfrmConf> confWindow;
     TfrmConf& conf;
-    explicit BackOffice(const QString& dir) : folder(QFileInfo(dir).canonicalFilePath()), confWindow(makeStore(folder)), conf(*confWindow)
+    explicit BackOffice(const QString& dir, bool linkedStore = false)
+        : folder(QFileInfo(dir).canonicalFilePath()), linked(linkedStore), confWindow(makeStore(folder, linked)), conf(*confWindow)
     {
         CzyName = kAdminName;
         p.folder = folder;
@@ -189,16 +241,24 @@ struct BackOffice {
     {
         confWindow.reset();
         closeAllDbs();
-        for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(QDir(folder).filePath(f));
+        for (const QString& d : {folder, dataDir()})
+            for (const QString& f : QDir(d).entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(QDir(d).filePath(f));
+        QDir(folder).rmdir(QStringLiteral("data"));
         setQuietFileIcons(true);
     }
-    static std::unique_ptr<TfrmConf> makeStore(const QString& folder)
+    static std::unique_ptr<TfrmConf> makeStore(const QString& folder, bool linked)
     {
         setAppDir(folder);
-        createStoreFile(QDir(folder).filePath(kStoreFile), true);
-        createConfFile(QDir(folder).filePath(kConfFile));
+        const QString data = linked ? folder + "/data" : folder;
+        QDir().mkpath(data);
+        createStoreFile(QDir(data).filePath(kStoreFile), true);
+        createConfFile(QDir(data).filePath(kConfFile));
+        if (linked)
+            for (const char* f : {kStoreFile, kConfFile}) QFile::link(QDir(data).filePath(f), QDir(folder).filePath(f));
         return std::make_unique<TfrmConf>();
     }
+    // The folder that holds the store's files.
+    QString dataDir() const { return linked ? folder + "/data" : folder; }
     // A settings save through the window: what it told the owner.
     QStringList saveShopName(const QString& name)
     {
@@ -332,6 +392,13 @@ void TestStoreLocks::storeFilesRefused_data()
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(action, file))) << action << file;
     }
     QTest::newRow("backup to sydb.hdb-journal") << "backup" << "sydb.hdb-journal";
+    // "sydb.hdb" and "sydconf.hdb" links into the folder "data": SQLite names the store's other
+    // files after the path the links resolve to.
+    for (const char* action : {"backup", "restore"})
+        for (const char* file : {"data/sydb.hdb-wal", "data/sydb.hdb-shm", "data/sydb.hdb"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2 (linked)").arg(action, file))) << action << file;
+    QTest::newRow("backup to data/sydb.hdb-journal (linked)") << "backup" << "data/sydb.hdb-journal";
+    QTest::newRow("backup to data/sydconf.hdb-journal (linked)") << "backup" << "data/sydconf.hdb-journal";
 }
 
 // The store's own files, by whatever path, are never a backup's target nor a restore's source.
@@ -339,7 +406,7 @@ void TestStoreLocks::storeFilesRefused()
 {
     QFETCH(QString, action);
     QFETCH(QString, file);
-    BackOffice b(m_shop.path());
+    BackOffice b(m_shop.path(), file.startsWith("data/"));
     QTemporaryDir elsewhere;
     QString chosen = QDir(b.dir()).filePath(file);
     if (file.startsWith("link to ")) {
@@ -349,17 +416,27 @@ void TestStoreLocks::storeFilesRefused()
         chosen = elsewhere.filePath("copy.hdb");
         QCOMPARE(::link(QFile::encodeName(QDir(b.dir()).filePath(file.mid(13))).constData(), QFile::encodeName(chosen).constData()), 0);
     }
-    const QString wal = b.dir() + "/sydb.hdb-wal";
+    const QString wal = b.dataDir() + "/sydb.hdb-wal";
     const ino_t log = inodeOf(wal);
+    QVERIFY(log != 0);
+    const QStringList storeFiles{b.dataDir() + "/sydb.hdb", wal, b.dataDir() + "/sydb.hdb-shm"};
+    const QStringList locks = ownLocks(storeFiles);
+    QVERIFY2(locks.size() >= 2, qPrintable(locks.join('\n'))); // the store's and its shared memory's
 
     test::ScriptedPrompter p; // the file chooser answers with the file
     p.files << chosen;
+    const OpenWatch opens(b.dataDir());
     QTest::mouseClick(action == "backup" ? b.conf.btnBk : b.conf.btnHf, Qt::LeftButton);
     QCOMPARE(p.texts(), QStringList{kBackupError});
+    QCOMPARE(opens.opened(), QStringList()); // not even to test it
     QCOMPARE(inodeOf(wal), log);
-    if (file == "sydb.hdb-journal") QVERIFY(!QFile::exists(chosen));
+    QCOMPARE(ownLocks(storeFiles), locks);
+    if (file.endsWith("-journal")) QVERIFY(!QFile::exists(chosen));
 
+    // Nothing opened the store's files: the locks hold, and another program that opens and closes
+    // the store leaves the log in place.
     QCOMPARE(peek(b.dir()), QString());
+    QCOMPARE(inodeOf(wal), log);
     p.clear();
     b.conf.editShopName->setText(QStringLiteral("之后"));
     QTest::mouseClick(b.conf.btnSave, Qt::LeftButton);
