@@ -61,6 +61,16 @@ int walCommitHook(void* arg)
 
 void watchWal(const QSqlDatabase& db);
 
+// No transaction open on the connection and no statement of it stepping: it can be closed and
+// opened anew without cutting any work short.
+bool idle(const QString& connName, sqlite3* h)
+{
+    if (g_txDepth.value(connName) != 0 || !sqlite3_get_autocommit(h)) return false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st)) return false;
+    return true;
+}
+
 // The text of a failed statement: the refusal of the log guard when it refused the commit.
 QString failureText(const QSqlDriver* driver, const QSqlError& error)
 {
@@ -139,6 +149,12 @@ QString sqlitePath(const QString& connName, const QString& path)
 
 } // namespace
 
+bool logStillOwn(const QSqlDatabase& db)
+{
+    const auto w = g_walWatch.value(rawHandle(db));
+    return !w || w->stillOurs();
+}
+
 bool isStoreFile(const QString& path)
 {
     // The same file: one device and inode, whatever path leads there (nullopt: nothing there).
@@ -170,9 +186,10 @@ QSqlDatabase openDb(const QString& connName, const QString& path)
 {
     if (QSqlDatabase::contains(connName)) {
         QSqlDatabase db = QSqlDatabase::database(connName, false);
-        const auto watch = g_walWatch.value(rawHandle(db));
+        sqlite3* h = rawHandle(db);
+        const auto watch = g_walWatch.value(h);
         if (db.databaseName().endsWith(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw")
-            && db.isOpen() && !(watch && watch->tripped))
+            && db.isOpen() && !(watch && (watch->tripped || (!watch->stillOurs() && idle(connName, h)))))
             return db;
         closeDb(connName);
     }
