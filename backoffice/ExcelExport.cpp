@@ -1,5 +1,6 @@
 #include "backoffice/ExcelExport.h"
 #include "backoffice/ScratchFile.h"
+#include "FileDialogs.h"
 #include "ListModel.h"
 #include "Prompt.h"
 
@@ -164,24 +165,13 @@ ExcelResult writeListWorkbook(const ListModel& model, const QString& title, cons
 bool ListViewToExcel(const ListModel* model, const QString& title, QWidget* owner, const QString& subtitle)
 {
     if (!model) return false;
-    const QString caption = QStringLiteral("导出为Excel文档");
-    QString file, start;
-    for (;;) {
-        const QString chosen = prompter().saveFileName(owner, caption, start, QStringLiteral("EXCEL电子表格(*.xlsx)"));
-        if (chosen.isEmpty()) return false;
-        file = excelFileName(chosen);
-        // A workbook never takes the place of one of the store's files, whatever link leads there.
-        if (isStoreFile(file)) {
-            MsgInfo(QStringLiteral("数据导出失败：") + QDir::toNativeSeparators(file), owner);
-            return false;
-        }
-        // The dialog asked before taking the name it was given. When ".xlsx" was added, the name
-        // written is another one: a file of that name is replaced only when the user says so, in
-        // the dialog's own words; No opens the dialog again at that name.
-        const QFileInfo written(file);
-        if (file == chosen || written.isDir() || !(written.exists() || written.isSymLink())) break;
-        if (MsgYesNoNoFirst(QStringLiteral("%1 已存在。\n您想要替换它吗？").arg(written.fileName()), owner, caption)) break;
-        start = file;
+    // When ".xlsx" is added, a file of the name written is replaced only when the user says so.
+    const QString file = chooseFileToWrite(owner, QStringLiteral("导出为Excel文档"), QStringLiteral("EXCEL电子表格(*.xlsx)"), excelFileName);
+    if (file.isEmpty()) return false;
+    // A workbook never takes the place of one of the store's files, whatever link leads there.
+    if (isStoreFile(file)) {
+        MsgInfo(QStringLiteral("数据导出失败：") + QDir::toNativeSeparators(file), owner);
+        return false;
     }
     switch (writeListWorkbook(*model, title, subtitle, file)) {
     case ExcelResult::Saved:

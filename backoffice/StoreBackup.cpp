@@ -81,12 +81,18 @@ BackupResult backupStore(const QSqlDatabase& store, const QString& target)
     QString tmpPath;
     try {
         if (isLiveFile(store, target)) return BackupResult::LiveStore;
+        // A connection whose log was lost under it reads an older state than the store's.
+        if (!logStillOwn(store)) return BackupResult::Failed;
         const QFileInfo fi(target);
         removeCutShortBackups(fi);
         tmpPath = scratchBeside(fi.absoluteFilePath());
         if (tmpPath.isEmpty()) return BackupResult::Failed;
         // A snapshot of one moment, taken while the tills go on selling.
         sqlExec(store, "VACUUM INTO :f", {{":f", tmpPath}});
+        if (!logStillOwn(store)) { // lost while it was read: the copy may be of that older state
+            QFile::remove(tmpPath);
+            return BackupResult::Failed;
+        }
         flushToDisk(tmpPath);
         if (!replaceFile(tmpPath, fi.absoluteFilePath())) {
             QFile::remove(tmpPath);
@@ -132,6 +138,10 @@ RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file)
     RestoreOutcome out;
     if (!QFileInfo::exists(file)) {
         out.result = RestoreResult::Missing;
+        return out;
+    }
+    if (!logStillOwn(store)) {
+        out.reason = walLostText();
         return out;
     }
     try {
@@ -190,6 +200,12 @@ RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file)
         sqlite3_backup_finish(b);
         if (rc != SQLITE_DONE) {
             out.reason = QString::fromUtf8(sqlite3_errstr(rc));
+            return out;
+        }
+        // The pages went into the connection's log, which the commit guard does not watch here: a
+        // log lost meanwhile took them with it, and the store holds what it held.
+        if (!logStillOwn(store)) {
+            out.reason = walLostText();
             return out;
         }
         // The store keeps working in WAL mode for the tills.

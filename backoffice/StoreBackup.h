@@ -15,7 +15,8 @@ enum class BackupResult { Done, LiveStore, Failed };
 
 // Copies the open store to `target`, replacing a file of that name only when the copy is whole.
 // The store's own files (by any path) are refused as targets. Scratch files of earlier backups that
-// were cut short in the target's folder are removed first.
+// were cut short in the target's folder are removed first. Fails when the connection's log is not
+// the store's any more, before or after the copy is read: it would hold an older state.
 BackupResult backupStore(const QSqlDatabase& store, const QString& target);
 
 enum class RestoreResult { Done, Missing, NotAStore, Failed };
@@ -31,7 +32,9 @@ struct RestoreOutcome {
 // that passes integrity_check and holds every table of the store with its columns.
 QString checkBackupFile(const QSqlDatabase& store, const QString& file);
 
-// Replaces the content of the open store with the backup `file`.
+// Replaces the content of the open store with the backup `file`. Fails, with the store as it was,
+// when the connection's log is not the store's any more, before it starts or once the pages are
+// written (they went into a log that the store no longer reads).
 RestoreOutcome restoreStore(const QSqlDatabase& store, const QString& file);
 
 } // namespace korva::desk

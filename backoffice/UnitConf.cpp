@@ -1,5 +1,6 @@
 #include "backoffice/UnitConf.h"
 #include "Db.h"
+#include "FileDialogs.h"
 #include "Prompt.h"
 #include "backoffice/JpegImage.h"
 #include "backoffice/StoreBackup.h"
@@ -313,9 +314,12 @@ void TfrmConf::btnPViewClick()
 
 void TfrmConf::btnBkClick()
 {
-    QString file = prompter().saveFileName(this, QStringLiteral("备份数据"), QString(), kBackupFilter);
+    // ".hdb" is added to a name without a suffix; a file of the name written is replaced only when
+    // the user says so.
+    QString file = chooseFileToWrite(this, QStringLiteral("备份数据"), kBackupFilter, [](const QString& chosen) {
+        return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".hdb") : chosen;
+    });
     if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".hdb");
     file = QFileInfo(file).absoluteFilePath();
     try {
         if (backupStore(storeDb(), file) == BackupResult::Done) {

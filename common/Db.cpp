@@ -22,6 +22,8 @@ QString ConnStr;
 
 namespace {
 QString g_appDir;
+const QString kStoreConn = QStringLiteral("store");
+const QString kConfConn = QStringLiteral("conf");
 std::optional<qint64> g_fsTypeForTests;
 QHash<QString, int> g_txDepth;
 
@@ -58,6 +60,16 @@ int walCommitHook(void* arg)
 }
 
 void watchWal(const QSqlDatabase& db);
+
+// No transaction open on the connection and no statement of it stepping: it can be closed and
+// opened anew without cutting any work short.
+bool idle(const QString& connName, sqlite3* h)
+{
+    if (g_txDepth.value(connName) != 0 || !sqlite3_get_autocommit(h)) return false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st)) return false;
+    return true;
+}
 
 // The text of a failed statement: the refusal of the log guard when it refused the commit.
 QString failureText(const QSqlDriver* driver, const QSqlError& error)
@@ -121,6 +133,28 @@ QString walLostText()
         .arg(QLatin1String(kStoreFile));
 }
 
+namespace {
+
+// The path SQLite names a database's companion files after: the one of its open named connection,
+// else the path with every link resolved, as SQLite resolves it when it opens the file.
+QString sqlitePath(const QString& connName, const QString& path)
+{
+    if (QSqlDatabase::contains(connName)) {
+        const QString open = dbFilePath(QSqlDatabase::database(connName, false));
+        if (!open.isEmpty()) return open;
+    }
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+} // namespace
+
+bool logStillOwn(const QSqlDatabase& db)
+{
+    const auto w = g_walWatch.value(rawHandle(db));
+    return !w || w->stillOurs();
+}
+
 bool isStoreFile(const QString& path)
 {
     // The same file: one device and inode, whatever path leads there (nullopt: nothing there).
@@ -134,7 +168,10 @@ bool isStoreFile(const QString& path)
     const Id file = idOf(target.absoluteFilePath());
     const Id folder = idOf(target.absolutePath());
     const QString store = ConnStr.isEmpty() ? appDir() + kStoreFile : ConnStr;
-    for (const QString& base : {store, confPath()}) {
+    // SQLite names the log, the shared memory and the journal after the path it opened, with every
+    // link resolved: with "sydb.hdb" a link into another folder, they lie in that folder. The names
+    // beside the program's own paths stay refused as well.
+    for (const QString& base : {sqlitePath(kStoreConn, store), sqlitePath(kConfConn, confPath()), store, confPath()}) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
             const QFileInfo own(base + QLatin1String(suffix));
             if (file ? idOf(own.absoluteFilePath()) == file
@@ -149,9 +186,10 @@ QSqlDatabase openDb(const QString& connName, const QString& path)
 {
     if (QSqlDatabase::contains(connName)) {
         QSqlDatabase db = QSqlDatabase::database(connName, false);
-        const auto watch = g_walWatch.value(rawHandle(db));
+        sqlite3* h = rawHandle(db);
+        const auto watch = g_walWatch.value(h);
         if (db.databaseName().endsWith(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?mode=rw")
-            && db.isOpen() && !(watch && watch->tripped))
+            && db.isOpen() && !(watch && (watch->tripped || (!watch->stillOurs() && idle(connName, h)))))
             return db;
         closeDb(connName);
     }
@@ -218,10 +256,10 @@ void watchWal(const QSqlDatabase& db)
 QSqlDatabase storeDb()
 {
     if (ConnStr.isEmpty()) ConnStr = appDir() + kStoreFile;
-    return openDb("store", ConnStr);
+    return openDb(kStoreConn, ConnStr);
 }
 
-QSqlDatabase confDb() { return openDb("conf", confPath()); }
+QSqlDatabase confDb() { return openDb(kConfConn, confPath()); }
 
 void closeDb(const QString& connName)
 {

@@ -46,7 +46,9 @@ QString confPath();
 // this one, whose later writes would land in a deleted file. So before every commit the file at
 // the "-wal" path must still be the one opened with the connection: when it is missing or another
 // one, the commit is rolled back, the statement fails with DbError(walLostText()) and the
-// connection is opened anew at its next use (without folding the lost log into the file).
+// connection is opened anew at its next use (without folding the lost log into the file). Its
+// reads would be older than the store's too: a connection taken up with no transaction open and no
+// statement stepping finds out (one stat) and is opened anew before it is handed out.
 QSqlDatabase storeDb();
 QSqlDatabase confDb();
 QSqlDatabase openDb(const QString& connName, const QString& path);
@@ -54,11 +56,19 @@ void closeDb(const QString& connName);
 void closeAllDbs();
 // The message of a write refused because the store's log was deleted or replaced under the program.
 QString walLostText();
+// True while the log the connection writes into is still the one it opened (or it keeps none).
+// Work that the commit guard does not see (a backup reads, a restore writes through the backup
+// interface, which makes no commit of the guarded kind) checks before it starts and before it
+// reports done.
+bool logStillOwn(const QSqlDatabase& db);
 
 // True when `path` names one of the files SQLite keeps for the store or the terminal file
 // ("sydb.hdb", "sydconf.hdb" and their "-wal", "-shm", "-journal") by any path: the same file
-// (device and inode, through links), or that name in their folder when it does not exist yet.
+// (device and inode, through links), or that name in their folder when it does not exist yet. The
+// names are those SQLite gives them, after the path of the open connection with its links resolved
+// (a "sydb.hdb" that links into another folder has its log there), and beside the program's paths.
 // No code but SQLite may open, replace or write those files while a program holds the store open.
+// Decided from names and inodes alone: nothing is opened.
 bool isStoreFile(const QString& path);
 
 // The network file system that holds the file ("NFS", "SMB/CIFS", ...), or "" for a local one.

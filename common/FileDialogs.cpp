@@ -1,4 +1,6 @@
 #include "FileDialogs.h"
+#include "Db.h"
+#include "Prompt.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -87,6 +89,21 @@ QString chooseFile(QWidget* owner, const QString& caption, const QString& dir, c
     if (dlg->exec() != QDialog::Accepted) return {};
     const QStringList chosen = dlg->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QString chooseFileToWrite(QWidget* owner, const QString& caption, const QString& filter,
+                          const std::function<QString(const QString&)>& written)
+{
+    QString start;
+    for (;;) {
+        const QString chosen = prompter().saveFileName(owner, caption, start, filter);
+        if (chosen.isEmpty()) return {};
+        const QString file = written(chosen);
+        const QFileInfo target(file);
+        if (file == chosen || isStoreFile(file) || target.isDir() || !(target.exists() || target.isSymLink())) return file;
+        if (MsgYesNoNoFirst(QStringLiteral("%1 已存在。\n您想要替换它吗？").arg(target.fileName()), owner, caption)) return file;
+        start = file;
+    }
 }
 
 } // namespace korva

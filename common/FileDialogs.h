@@ -5,6 +5,7 @@
 // used everywhere (a desktop's dialog would be loaded into the process and read the files to guess
 // their type), with an icon provider that tells a file's type from its name alone.
 #include <QString>
+#include <functional>
 
 class QFileDialog;
 class QWidget;
@@ -19,6 +20,15 @@ QFileDialog* makeFileDialog(QWidget* owner, const QString& caption, const QStrin
                             FileDialogMode mode);
 // Shows the dialog modally; the chosen file, or "" when cancelled.
 QString chooseFile(QWidget* owner, const QString& caption, const QString& dir, const QString& filter, FileDialogMode mode);
+
+// The name of a file to write: chosen in the save dialog (through the prompter) and turned by
+// `written` into the name that is written (a suffix added). The dialog asked itself before it took
+// a name that exists; when the name written is another one and a file of that name exists, the user
+// is asked once in the dialog's own words ("商品.xlsx 已存在。\n您想要替换它吗？", the dialog's
+// caption, No the default), and No opens the dialog again at that name. A name that leads to one of
+// the store's files comes back unasked, for the caller to refuse. "" when the dialog is cancelled.
+QString chooseFileToWrite(QWidget* owner, const QString& caption, const QString& filter,
+                          const std::function<QString(const QString&)>& written);
 
 // Tests: false gives the dialogs Qt's standard icon provider, which reads files to tell their type.
 void setQuietFileIcons(bool on);

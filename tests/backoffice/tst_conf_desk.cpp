@@ -9,19 +9,24 @@
 #include "backoffice/StoreBackup.h"
 #include "backoffice/UnitConf.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace korva;
 using namespace korva::desk;
@@ -57,6 +62,31 @@ void typeInto(QSpinBox* box, const QString& text)
 
 QString tillWorker() { return QCoreApplication::applicationDirPath() + "/till_worker"; }
 
+// The shop name a backup file holds.
+QString shopNameIn(const QString& backup)
+{
+    const QStringList v = RawConnection(backup, RawConnection::ReadOnly).column("SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'");
+    return v.isEmpty() ? QString() : v.first();
+}
+
+QStringList folderFiles(const QString& dir)
+{
+    QStringList out = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    out.sort();
+    return out;
+}
+
+// The scripted prompter that also keeps the folder or name each save dialog opened at.
+class StartsKept : public test::ScriptedPrompter {
+public:
+    QStringList starts;
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        starts << dir;
+        return ScriptedPrompter::saveFileName(owner, caption, dir, filter);
+    }
+};
+
 } // namespace
 
 class TestConfDesk : public QObject {
@@ -73,6 +103,10 @@ private Q_SLOTS:
     void backupWhileSelling();
     void backupRefusals();
     void backupClearsCutShortCopies();
+    void backupReplaceQuestion_data();
+    void backupReplaceQuestion();
+    void backupReplaceRealDialog_data();
+    void backupReplaceRealDialog();
     void restore_data();
     void restore();
     void restoreGood();
@@ -427,6 +461,166 @@ void TestConfDesk::backupClearsCutShortCopies()
     QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QCOMPARE(left, expected);
+}
+
+void TestConfDesk::backupReplaceQuestion_data()
+{
+    // The folder holds the backup "周一.hdb" made before. Names typed in the dialog, the answers to
+    // questions, then what is shown (%1 the folder) and which file gets the new backup.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("starts"); // where each save dialog opened ("": where the last one was left)
+    const QString ask = QStringLiteral("周一.hdb 已存在。\n您想要替换它吗？");
+    const QString done = QStringLiteral("数据已经成功备份在：%1/");
+    const QStringList once{""}, again{"", "周一.hdb"};
+    QTest::newRow("suffix added, replace") << QStringList{"周一"} << QList<bool>{true} << QStringList{ask, done + "周一.hdb"}
+                                           << "周一.hdb" << once;
+    QTest::newRow("suffix added, keep, dialog cancelled") << QStringList{"周一"} << QList<bool>{false} << QStringList{ask} << ""
+                                                          << again;
+    QTest::newRow("suffix added, keep, another name")
+        << QStringList{"周一", "周二"} << QList<bool>{false} << QStringList{ask, done + "周二.hdb"} << "周二.hdb" << again;
+    QTest::newRow("suffix added, keep, then replace") << QStringList{"周一", "周一"} << QList<bool>{false, true}
+                                                      << QStringList{ask, ask, done + "周一.hdb"} << "周一.hdb" << again;
+    // The dialog itself asked about the name it was given.
+    QTest::newRow("typed with its suffix") << QStringList{"周一.hdb"} << QList<bool>{} << QStringList{done + "周一.hdb"}
+                                           << "周一.hdb" << once;
+    QTest::newRow("new name") << QStringList{"周三"} << QList<bool>{} << QStringList{done + "周三.hdb"} << "周三.hdb" << once;
+    QTest::newRow("cancelled") << QStringList{} << QList<bool>{} << QStringList{} << "" << once;
+}
+
+// The name asked about is the name written: an older backup is replaced only when the user said so,
+// with one question for it, No first; No opens the dialog again at that name.
+void TestConfDesk::backupReplaceQuestion()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, written);
+    QFETCH(QStringList, starts);
+    test::Store s;
+    QTemporaryDir dir;
+    set("shopname", QStringLiteral("周一的店"));
+    QCOMPARE(backupStore(s.db(), dir.filePath("周一.hdb")), BackupResult::Done);
+    set("shopname", QStringLiteral("现在的店"));
+
+    StartsKept p;
+    TfrmConf w;
+    for (const QString& t : typed) p.files << dir.filePath(t);
+    p.answers = answers;
+    QTest::mouseClick(w.btnBk, Qt::LeftButton);
+    for (QString& t : shown) t.replace("%1", dir.path());
+    QCOMPARE(p.texts(), shown);
+    for (const test::Shown& box : p.shown) {
+        if (box.icon != MsgIcon::Question) continue;
+        QCOMPARE(box.caption, QStringLiteral("备份数据"));
+        QVERIFY(box.noFirst);
+    }
+    QVERIFY(p.files.isEmpty() && p.answers.isEmpty());
+    // After a No the dialog opens again at the name the user kept.
+    for (QString& f : starts)
+        if (!f.isEmpty()) f = dir.filePath(f);
+    QCOMPARE(p.starts, starts);
+
+    QStringList files{"周一.hdb"};
+    if (!written.isEmpty() && !files.contains(written)) files << written;
+    files.sort();
+    QCOMPARE(folderFiles(dir.path()), files);
+    QCOMPARE(shopNameIn(dir.filePath("周一.hdb")), written == "周一.hdb" ? QStringLiteral("现在的店") : QStringLiteral("周一的店"));
+    if (!written.isEmpty()) QCOMPARE(shopNameIn(dir.filePath(written)), QStringLiteral("现在的店"));
+}
+
+void TestConfDesk::backupReplaceRealDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("typed without suffix, replace") << QStringLiteral("周一") << true;
+    QTest::newRow("typed without suffix, keep") << QStringLiteral("周一") << false;
+    QTest::newRow("typed with its suffix, replace") << QStringLiteral("周一.hdb") << true;
+    QTest::newRow("typed with its suffix, keep") << QStringLiteral("周一.hdb") << false;
+}
+
+// Through Qt's own dialog, as the owner uses it: whether the name is typed with ".hdb" or without,
+// one question comes before "周一.hdb" is replaced, in the same words, No the default.
+void TestConfDesk::backupReplaceRealDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path())); // Qt keeps the dialog's last folder there
+    test::Store s;
+    QTemporaryDir dir;
+    set("shopname", QStringLiteral("周一的店"));
+    QCOMPARE(backupStore(s.db(), dir.filePath("周一.hdb")), BackupResult::Done);
+    set("shopname", QStringLiteral("现在的店"));
+
+    // The real dialog: the name typed into it and Enter pressed; every question box answered (the
+    // dialog's own and the window's), and the save dialog cancelled when it comes again.
+    class RealSave : public test::ScriptedPrompter {
+    public:
+        QString typed, folder;
+        int dialogs = 0;
+        QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
+        {
+            const bool first = ++dialogs == 1;
+            bool typedIn = false;
+            QTimer t;
+            t.setInterval(20);
+            QObject::connect(&t, &QTimer::timeout, [&] {
+                auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dlg || !dlg->isVisible()) return;
+                // Still open after a No to its question, or shown again: cancelled.
+                if (!first || typedIn) return dlg->reject();
+                typedIn = true;
+                dlg->setDirectory(folder);
+                auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(typed);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            t.start();
+            return qtPrompter().saveFileName(owner, caption, dir, filter);
+        }
+    };
+    RealSave p;
+    p.typed = typed;
+    p.folder = dir.path();
+    p.answers << replace;
+    QStringList dialogAsked; // the questions of the dialog itself
+    bool dialogNoFirst = false;
+    QTimer boxes;
+    boxes.setInterval(20);
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        dialogAsked << box->windowTitle() + "|" + box->text();
+        dialogNoFirst = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    boxes.start();
+    TfrmConf w;
+    QTest::mouseClick(w.btnBk, Qt::LeftButton);
+    boxes.stop();
+
+    QStringList asked = dialogAsked;
+    for (const test::Shown& box : p.shown)
+        if (box.icon == MsgIcon::Question) {
+            asked << box.caption + "|" + box.text;
+            QVERIFY(box.noFirst);
+        }
+    if (!dialogAsked.isEmpty()) QVERIFY(dialogNoFirst);
+    QCOMPARE(asked, QStringList{QStringLiteral("备份数据|周一.hdb 已存在。\n您想要替换它吗？")});
+    const QString file = dir.filePath("周一.hdb");
+    if (replace) {
+        QCOMPARE(p.texts().last(), QStringLiteral("数据已经成功备份在：") + file);
+        QCOMPARE(p.dialogs, 1);
+    } else {
+        // No: the dialog stays open, or comes again at that name; then it is cancelled.
+        QCOMPARE(p.dialogs, typed.endsWith(".hdb") ? 1 : 2);
+        for (const test::Shown& box : p.shown) QCOMPARE(box.icon, MsgIcon::Question); // nothing written
+    }
+    QCOMPARE(folderFiles(dir.path()), QStringList{"周一.hdb"});
+    QCOMPARE(shopNameIn(file), replace ? QStringLiteral("现在的店") : QStringLiteral("周一的店"));
 }
 
 void TestConfDesk::restore_data()

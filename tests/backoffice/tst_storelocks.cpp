@@ -3,12 +3,15 @@
 // under the back office, whose later writes would be lost. Every file dialog of the back office is
 // shown for real here, lists the store's folder and is closed; another program opens and closes the
 // store; the back office's next writes must reach the store. Files of the store chosen for a backup
-// or a restore are refused before anything opens them; and when the log is lost all the same, the
-// data layer refuses the write instead of reporting it saved.
+// or a restore are refused before anything opens them, also where the store is reached through a
+// link; and when the log is lost all the same, the data layer refuses the write instead of reporting
+// it saved, opens the store anew before it reads or writes again, and reports no backup or restore
+// done that the store does not hold.
 #include "FileDialogs.h"
 #include "Schema.h"
 #include "Sysinfo.h"
 #include "TestSupport.h"
+#include "backoffice/StoreBackup.h"
 #include "backoffice/UnitConf.h"
 #include "backoffice/goods/UnitSpgl.h"
 #include "backoffice/stock/StockLogic.h"
@@ -34,6 +37,7 @@
 #include <QTimer>
 #include <functional>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +102,53 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The names of the files of a folder that anything opened while it was watched.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& dir) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    QStringList opened() const
+    {
+        QStringList out;
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buf, sizeof buf)) > 0) {
+            for (const char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && !(e->mask & IN_ISDIR)) out << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        out.removeDuplicates();
+        return out;
+    }
+
+private:
+    int m_fd;
+};
+
+// The record locks this process holds on the files, as the system lists them ("file kind from to").
+QStringList ownLocks(const QStringList& files)
+{
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly)) return {QStringLiteral("/proc/locks cannot be read")};
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QStringList out;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QStringList f = QString::fromLatin1(line).simplified().split(' ');
+        if (f.size() < 8 || f[1] != "POSIX" || f[4] != pid) continue;
+        for (const QString& file : files)
+            if (f[5].section(':', 2).toULongLong() == inodeOf(file)) out << QFileInfo(file).fileName() + ' ' + f[3] + ' ' + f[6] + ' ' + f[7];
+    }
+    out.sort();
+    return out;
+}
+
 // The scripted prompter with the real file dialogs: each is shown as the program shows it, waits
 // until it has listed its folder (and found out what it wants to know of each file there), and is
 // cancelled.
@@ -110,12 +161,15 @@ public:
     QStringList labels;      // and of their labels
     QStringList unreadable;  // texts of the dialogs that do not read
 
+    // A file given in `files` is chosen without a dialog.
     QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
     {
+        if (!files.isEmpty()) return ScriptedPrompter::openFileName(owner, caption, dir, filter);
         return visit([&] { return qtPrompter().openFileName(owner, caption, dir, filter); });
     }
     QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
     {
+        if (!files.isEmpty()) return ScriptedPrompter::saveFileName(owner, caption, dir, filter);
         return visit([&] { return qtPrompter().saveFileName(owner, caption, dir, filter); });
     }
 
@@ -174,13 +228,17 @@ private:
 };
 
 // The back office on a fresh demo store in the folder that its dialogs open on: one folder for the
-// whole run, because a dialog opens where the last one was left.
+// whole run, because a dialog opens where the last one was left. Linked: the program's folder holds
+// links to the store and the terminal file in its folder "data" (a shop that keeps its data on
+// another disk).
 struct BackOffice {
     QString folder;
+    bool linked;
     RealDialogs p;
     std::unique_ptr<TfrmConf> confWindow;
     TfrmConf& conf;
-    explicit BackOffice(const QString& dir) : folder(QFileInfo(dir).canonicalFilePath()), confWindow(makeStore(folder)), conf(*confWindow)
+    explicit BackOffice(const QString& dir, bool linkedStore = false)
+        : folder(QFileInfo(dir).canonicalFilePath()), linked(linkedStore), confWindow(makeStore(folder, linked)), conf(*confWindow)
     {
         CzyName = kAdminName;
         p.folder = folder;
@@ -189,16 +247,24 @@ struct BackOffice {
     {
         confWindow.reset();
         closeAllDbs();
-        for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(QDir(folder).filePath(f));
+        for (const QString& d : {folder, dataDir()})
+            for (const QString& f : QDir(d).entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(QDir(d).filePath(f));
+        QDir(folder).rmdir(QStringLiteral("data"));
         setQuietFileIcons(true);
     }
-    static std::unique_ptr<TfrmConf> makeStore(const QString& folder)
+    static std::unique_ptr<TfrmConf> makeStore(const QString& folder, bool linked)
     {
         setAppDir(folder);
-        createStoreFile(QDir(folder).filePath(kStoreFile), true);
-        createConfFile(QDir(folder).filePath(kConfFile));
+        const QString data = linked ? folder + "/data" : folder;
+        QDir().mkpath(data);
+        createStoreFile(QDir(data).filePath(kStoreFile), true);
+        createConfFile(QDir(data).filePath(kConfFile));
+        if (linked)
+            for (const char* f : {kStoreFile, kConfFile}) QFile::link(QDir(data).filePath(f), QDir(folder).filePath(f));
         return std::make_unique<TfrmConf>();
     }
+    // The folder that holds the store's files.
+    QString dataDir() const { return linked ? folder + "/data" : folder; }
     // A settings save through the window: what it told the owner.
     QStringList saveShopName(const QString& name)
     {
@@ -235,6 +301,8 @@ private Q_SLOTS:
     void dialogsKeepTheLocks_data();
     void dialogsKeepTheLocks();
     void lostLogRefusesTheWrite();
+    void lostLogNothingStale_data();
+    void lostLogNothingStale();
     void storeFilesRefused_data();
     void storeFilesRefused();
 };
@@ -292,26 +360,30 @@ void TestStoreLocks::dialogsKeepTheLocks()
 }
 
 // A file dialog that reads the files it lists (Qt's standard icon provider does, to tell their
-// type) drops the process's locks. The data layer then notices that the log it writes into is gone,
-// refuses the write with its message and opens the store anew: nothing reported saved is lost.
+// type) drops the process's locks, and the next program that closes the store deletes the log. When
+// that happens while a write is under way, the data layer notices at the commit that the log it
+// writes into is gone, refuses the write with its message and opens the store anew: nothing
+// reported saved is lost.
 void TestStoreLocks::lostLogRefusesTheWrite()
 {
     if (!inOwnProcess()) return;
     BackOffice b(m_shop.path());
     setQuietFileIcons(false);
     QCOMPARE(b.purchase(5), JthOutcome::Done);
-    QTest::mouseClick(b.conf.btnBk, Qt::LeftButton);
-    QCOMPARE(b.p.listed, 1);
-    QCOMPARE(peek(b.dir()), QString());
-    QVERIFY2(!QFile::exists(b.dir() + "/sydb.hdb-wal"), "the dialog read the store's files and dropped the locks");
-
-    b.p.clear();
-    b.conf.editShopName->setText(QStringLiteral("丢失的修改"));
-    QTest::mouseClick(b.conf.btnSave, Qt::LeftButton);
-    QCOMPARE(b.p.shown.size(), 1);
-    QCOMPARE(b.p.shown[0].text, walLostText());
-    QCOMPARE(b.p.shown[0].caption, QStringLiteral("数据库错误"));
-    QCOMPARE(b.p.shown[0].icon, MsgIcon::Warn);
+    try {
+        Transaction t(storeDb());
+        writeSetting(storeDb(), "shopname", QStringLiteral("丢失的修改"));
+        QTest::mouseClick(b.conf.btnBk, Qt::LeftButton);
+        QCOMPARE(b.p.listed, 1);
+        QCOMPARE(peek(b.dir()), QString());
+        QVERIFY2(!QFile::exists(b.dir() + "/sydb.hdb-wal"), "the dialog read the store's files and dropped the locks");
+        // Taken up inside the transaction, the connection stays the one the transaction is on.
+        writeSetting(storeDb(), "yuan", "7");
+        t.commit();
+        QFAIL("the write was reported saved");
+    } catch (const DbError& e) {
+        QCOMPARE(e.text(), walLostText());
+    }
     QVERIFY(peek(b.dir(), "SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'") != QStringLiteral("丢失的修改"));
 
     // The store was opened anew: the same save again reaches it, and so does the next purchase.
@@ -320,6 +392,95 @@ void TestStoreLocks::lostLogRefusesTheWrite()
     QCOMPARE(peek(b.dir(), "SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'"), QStringLiteral("丢失的修改"));
     QCOMPARE(peek(b.dir(), "SELECT kc FROM sp WHERE id = '" + kWater + "'"), QString("248.0"));
     QCOMPARE(deletedDescriptors(b.dir()), QStringList());
+}
+
+void TestStoreLocks::lostLogNothingStale_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"settings save", "goods list", "backup", "restore", "backup on a connection taken up before",
+                               "restore on a connection taken up before"})
+        QTest::newRow(action) << action;
+}
+
+// After the log was lost under the back office, and a till that goes on running changed the store
+// meanwhile, the back office neither reads nor backs up the older state its connection still sees,
+// and a restore is never reported done while the store holds what it held: the connection is opened
+// anew when it is taken up with no transaction open, and a backup or a restore on a connection
+// taken up before is refused.
+void TestStoreLocks::lostLogNothingStale()
+{
+    QFETCH(QString, action);
+    if (!inOwnProcess()) return;
+    BackOffice b(m_shop.path());
+    QTemporaryDir out;
+    const QString earlier = out.filePath("earlier.hdb"), after = out.filePath("after.hdb");
+    QCOMPARE(b.saveShopName(QStringLiteral("备份时的店")), QStringList{kSaved});
+    QCOMPARE(backupStore(storeDb(), earlier), BackupResult::Done);
+    QCOMPARE(b.saveShopName(QStringLiteral("现在的店")), QStringList{kSaved});
+    QCOMPARE(b.purchase(5), JthOutcome::Done);
+    const bool takenUpBefore = action.endsWith("taken up before");
+    QSqlDatabase held = takenUpBefore ? storeDb() : QSqlDatabase();
+
+    setQuietFileIcons(false);
+    QTest::mouseClick(b.conf.btnBk, Qt::LeftButton);
+    QCOMPARE(b.p.listed, 1);
+    QCOMPARE(peek(b.dir()), QString());
+    QVERIFY2(!QFile::exists(b.dir() + "/sydb.hdb-wal"), "the dialog read the store's files and dropped the locks");
+    // A till starts, changes the store and goes on running: its changes stay in its log.
+    QProcess till;
+    till.start(QStringLiteral(STORE_PEEK), {b.dir(),
+                                            "UPDATE sysinfo SET keyvalue = '别的程序的店' WHERE infokey = 'shopname';"
+                                            "INSERT INTO sp (id, spmc) VALUES ('B2', '别的程序的商品');",
+                                            "hold"});
+    QVERIFY(till.waitForReadyRead(20000));
+    QCOMPARE(till.readLine().trimmed(), QByteArray("ready"));
+    const QString storeGoods = peek(b.dir(), "SELECT count(*) FROM sp");
+    QVERIFY(storeGoods.toInt() > 0);
+    auto storeShop = [&] { return peek(b.dir(), "SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'"); };
+
+    b.p.clear();
+    if (action == "settings save") {
+        QCOMPARE(b.saveShopName(QStringLiteral("之后的店")), QStringList{kSaved});
+        QCOMPARE(storeShop(), QStringLiteral("之后的店"));
+    } else if (action == "goods list") {
+        TfrmSpgl goods;
+        goods.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&goods));
+        QTest::mouseClick(goods.listLb->viewport(), Qt::LeftButton, {}, goods.listLb->visualItemRect(goods.listLb->item(0)).center());
+        QCOMPARE(QString::number(goods.spModel->rowCount()), storeGoods);
+        QVERIFY(b.p.texts().isEmpty());
+    } else if (action == "backup" || action == "backup on a connection taken up before") {
+        if (takenUpBefore) {
+            QCOMPARE(backupStore(held, after), BackupResult::Failed);
+            QVERIFY(!QFile::exists(after));
+            held = QSqlDatabase();
+        }
+        b.p.files << after;
+        QTest::mouseClick(b.conf.btnBk, Qt::LeftButton);
+        QCOMPARE(b.p.texts(), QStringList{QStringLiteral("数据已经成功备份在：") + after});
+        QCOMPARE(RawConnection(after, RawConnection::ReadOnly).column("SELECT keyvalue FROM sysinfo WHERE infokey = 'shopname'"),
+                 QStringList{QStringLiteral("别的程序的店")});
+        QCOMPARE(RawConnection(after, RawConnection::ReadOnly).column("SELECT count(*) FROM sp"), QStringList{storeGoods});
+    } else {
+        if (takenUpBefore) {
+            const RestoreOutcome o = restoreStore(held, earlier);
+            QVERIFY(o.result != RestoreResult::Done);
+            QCOMPARE(o.reason, walLostText());
+            QCOMPARE(storeShop(), QStringLiteral("别的程序的店"));
+            held = QSqlDatabase();
+        }
+        b.p.files << earlier;
+        QTest::mouseClick(b.conf.btnHf, Qt::LeftButton);
+        QCOMPARE(b.p.texts(), QStringList{QStringLiteral("恢复数据成功！")});
+        QCOMPARE(storeShop(), QStringLiteral("备份时的店"));
+        QCOMPARE(b.conf.editShopName->text(), QStringLiteral("备份时的店"));
+    }
+    QCOMPARE(sqlValue(storeDb(), "PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(peek(b.dir(), "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(deletedDescriptors(b.dir()), QStringList());
+    till.closeWriteChannel();
+    QVERIFY(till.waitForFinished(20000));
+    QCOMPARE(till.exitCode(), 0);
 }
 
 void TestStoreLocks::storeFilesRefused_data()
@@ -332,6 +493,13 @@ void TestStoreLocks::storeFilesRefused_data()
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(action, file))) << action << file;
     }
     QTest::newRow("backup to sydb.hdb-journal") << "backup" << "sydb.hdb-journal";
+    // "sydb.hdb" and "sydconf.hdb" links into the folder "data": SQLite names the store's other
+    // files after the path the links resolve to.
+    for (const char* action : {"backup", "restore"})
+        for (const char* file : {"data/sydb.hdb-wal", "data/sydb.hdb-shm", "data/sydb.hdb"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2 (linked)").arg(action, file))) << action << file;
+    QTest::newRow("backup to data/sydb.hdb-journal (linked)") << "backup" << "data/sydb.hdb-journal";
+    QTest::newRow("backup to data/sydconf.hdb-journal (linked)") << "backup" << "data/sydconf.hdb-journal";
 }
 
 // The store's own files, by whatever path, are never a backup's target nor a restore's source.
@@ -339,7 +507,7 @@ void TestStoreLocks::storeFilesRefused()
 {
     QFETCH(QString, action);
     QFETCH(QString, file);
-    BackOffice b(m_shop.path());
+    BackOffice b(m_shop.path(), file.startsWith("data/"));
     QTemporaryDir elsewhere;
     QString chosen = QDir(b.dir()).filePath(file);
     if (file.startsWith("link to ")) {
@@ -349,17 +517,27 @@ void TestStoreLocks::storeFilesRefused()
         chosen = elsewhere.filePath("copy.hdb");
         QCOMPARE(::link(QFile::encodeName(QDir(b.dir()).filePath(file.mid(13))).constData(), QFile::encodeName(chosen).constData()), 0);
     }
-    const QString wal = b.dir() + "/sydb.hdb-wal";
+    const QString wal = b.dataDir() + "/sydb.hdb-wal";
     const ino_t log = inodeOf(wal);
+    QVERIFY(log != 0);
+    const QStringList storeFiles{b.dataDir() + "/sydb.hdb", wal, b.dataDir() + "/sydb.hdb-shm"};
+    const QStringList locks = ownLocks(storeFiles);
+    QVERIFY2(locks.size() >= 2, qPrintable(locks.join('\n'))); // the store's and its shared memory's
 
     test::ScriptedPrompter p; // the file chooser answers with the file
     p.files << chosen;
+    const OpenWatch opens(b.dataDir());
     QTest::mouseClick(action == "backup" ? b.conf.btnBk : b.conf.btnHf, Qt::LeftButton);
     QCOMPARE(p.texts(), QStringList{kBackupError});
+    QCOMPARE(opens.opened(), QStringList()); // not even to test it
     QCOMPARE(inodeOf(wal), log);
-    if (file == "sydb.hdb-journal") QVERIFY(!QFile::exists(chosen));
+    QCOMPARE(ownLocks(storeFiles), locks);
+    if (file.endsWith("-journal")) QVERIFY(!QFile::exists(chosen));
 
+    // Nothing opened the store's files: the locks hold, and another program that opens and closes
+    // the store leaves the log in place.
     QCOMPARE(peek(b.dir()), QString());
+    QCOMPARE(inodeOf(wal), log);
     p.clear();
     b.conf.editShopName->setText(QStringLiteral("之后"));
     QTest::mouseClick(b.conf.btnSave, Qt::LeftButton);

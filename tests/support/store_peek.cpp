@@ -2,6 +2,8 @@
 // with the sqlite3 shell: opens "sydb.hdb" in DIR, reads, and closes it again.
 //   store_peek DIR                 open, read the schema, close
 //   store_peek DIR SQL             the same, printing the first column of the first row of SQL
+//   store_peek DIR SQL hold        a till that goes on running: runs the statements of SQL, prints
+//                                  "ready" and keeps the store open until its input is closed
 #include <cstdio>
 #include <sqlite3.h>
 #include <string>
@@ -19,6 +21,21 @@ int main(int argc, char** argv)
         return 1;
     }
     sqlite3_busy_timeout(db, 10000);
+    if (argc > 3 && std::string(argv[3]) == "hold") {
+        char* err = nullptr;
+        if (sqlite3_exec(db, argv[2], nullptr, nullptr, &err) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", err ? err : "");
+            sqlite3_free(err);
+            sqlite3_close(db);
+            return 1;
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+        while (std::fgetc(stdin) != EOF) {
+        }
+        sqlite3_close(db);
+        return 0;
+    }
     const char* sql = argc > 2 ? argv[2] : "SELECT count(*) FROM sqlite_master";
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
