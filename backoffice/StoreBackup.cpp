@@ -62,10 +62,15 @@ void keepLiveCounter(const QString& storePath, RawConnection& copy)
     const QString sql = QStringLiteral("SELECT keyvalue FROM sysinfo WHERE infokey = 'lsh'");
     const QStringList now = RawConnection(storePath, RawConnection::ReadWrite).column(sql);
     const QStringList then = copy.column(sql);
-    const auto liveValue = now.isEmpty() ? std::nullopt : toInt(now.first());
-    const auto copyValue = then.isEmpty() ? std::nullopt : toInt(then.first());
-    if (!liveValue || (copyValue && *copyValue >= *liveValue)) return;
-    copy.exec(QStringLiteral("UPDATE sysinfo SET keyvalue = :v WHERE infokey = 'lsh'"), {{":v", QString::number(*liveValue)}});
+    if (now.isEmpty()) return;
+    const std::optional<int> liveValue = toInt(now.first());
+    if (!liveValue) return;
+    const int live = *liveValue;
+    if (!then.isEmpty()) {
+        const std::optional<int> copyValue = toInt(then.first());
+        if (copyValue && *copyValue >= live) return;
+    }
+    copy.exec(QStringLiteral("UPDATE sysinfo SET keyvalue = :v WHERE infokey = 'lsh'"), {{":v", QString::number(live)}});
 }
 
 void flushToDisk(const QString& file)
