@@ -1,4 +1,5 @@
 #include "DateBox.h"
+#include "DialogKeys.h"
 #include "Prompt.h"
 
 #include <QApplication>
@@ -125,14 +126,6 @@ DateForm formOf(const QDateTimeEdit* box)
     if (s & QDateTimeEdit::HourSection) return DateForm::DateTime;
     if (s & QDateTimeEdit::DaySection) return DateForm::Date;
     return DateForm::Month;
-}
-
-// A key that types text (not a shortcut, not a control key).
-bool typesText(const QKeyEvent* k)
-{
-    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const QString t = k->text();
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
 }
 
 bool functionKey(const QKeyEvent* k)

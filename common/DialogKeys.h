@@ -20,12 +20,21 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 
 namespace korva {
 
 // A key's first press, not its auto-repeat while it is held down.
 inline bool isFirstPress(const QKeyEvent* key) { return !key->isAutoRepeat(); }
+
+// A key press that types text: printable characters, without Ctrl, Alt or Meta.
+inline bool typesText(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString t = key->text();
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
+}
 
 // Installs the held-key rule on the application, once however often it is called.
 void installHeldKeyRule();

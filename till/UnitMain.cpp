@@ -54,16 +54,13 @@ double numSetting(const QString& key, const QString& value)
     return *v;
 }
 
-// A key press that would type text: a printable character without Ctrl, Alt or Meta, and not one of the
-// numpad's + and -, which change the quantity of the selected line.
-bool typesText(const QKeyEvent* ke)
+// A key press that types into the entry box: one that types text, but for the numpad's + and -, which
+// change the quantity of the selected line.
+bool typesIntoEntry(const QKeyEvent* ke)
 {
-    const QString t = ke->text();
-    if (t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); })) return false;
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if ((ke->modifiers() & Qt::KeypadModifier) && (ke->key() == Qt::Key_Plus || ke->key() == Qt::Key_Minus))
         return false;
-    return true;
+    return typesText(ke);
 }
 
 // Keys of the key map that a cashier holds down on purpose.
@@ -509,7 +506,7 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
     // A key that types text, pressed while the sale list has the focus, belongs to the entry box, and the
     // focus goes there with it: a scan that follows F6 or a move in the list lands in the entry box instead
     // of vanishing into the list. The list keeps its own keys (Up, Down, Enter, Delete, numpad + and -).
-    if (obj == lvwSp && typesText(ke)) {
+    if (obj == lvwSp && typesIntoEntry(ke)) {
         editID->setFocus();
         if (!swallowedByEntry(ke->text())) editID->insert(ke->text());
         return true;
