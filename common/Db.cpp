@@ -59,7 +59,22 @@ int walCommitHook(void* arg)
     return 1;
 }
 
-void watchWal(const QSqlDatabase& db);
+// Watches the log of a connection just opened: its first read opened the log (or made it), and the
+// connection keeps it open until it closes. A store that is not in WAL mode has none to watch.
+void watchWal(const QSqlDatabase& db)
+{
+    sqlite3* h = rawHandle(db);
+    const char* wal = h ? sqlite3_filename_wal(sqlite3_db_filename(h, "main")) : nullptr;
+    if (!wal) return;
+    auto w = std::make_shared<WalWatch>();
+    w->path = QByteArray(wal);
+    struct stat st {};
+    if (::stat(w->path.constData(), &st) != 0) return;
+    w->dev = st.st_dev;
+    w->ino = st.st_ino;
+    g_walWatch.insert(h, w);
+    sqlite3_commit_hook(h, walCommitHook, w.get());
+}
 
 // No transaction open on the connection and no statement of it stepping: it can be closed and
 // opened anew without cutting any work short.
@@ -231,27 +246,6 @@ QSqlDatabase openDb(const QString& connName, const QString& path)
     watchWal(db);
     return db;
 }
-
-namespace {
-
-void watchWal(const QSqlDatabase& db)
-{
-    sqlite3* h = rawHandle(db);
-    const char* wal = h ? sqlite3_filename_wal(sqlite3_db_filename(h, "main")) : nullptr;
-    if (!wal) return;
-    // The first read above opened the log (or made it), and the connection keeps it open until it
-    // closes. A store that is not in WAL mode has none to watch.
-    auto w = std::make_shared<WalWatch>();
-    w->path = QByteArray(wal);
-    struct stat st {};
-    if (::stat(w->path.constData(), &st) != 0) return;
-    w->dev = st.st_dev;
-    w->ino = st.st_ino;
-    g_walWatch.insert(h, w);
-    sqlite3_commit_hook(h, walCommitHook, w.get());
-}
-
-} // namespace
 
 QSqlDatabase storeDb()
 {
