@@ -397,7 +397,7 @@ private:
             if (e->type() != QEvent::MouseButtonPress) {
                 // A key passed on to the parents of the control it was for has been seen there.
                 const QWidget* focus = QApplication::focusWidget();
-                if (static_cast<QKeyEvent*>(e)->isAutoRepeat() || (focus && w != focus && w->isAncestorOf(focus))) return;
+                if (!isFirstPress(static_cast<QKeyEvent*>(e)) || (focus && w != focus && w->isAncestorOf(focus))) return;
             }
             m_refused = false;
             break;

@@ -1,5 +1,7 @@
 #include "DialogKeys.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -42,13 +44,53 @@ bool actsOnly(const QKeyEvent* k, QObject* receiver)
     if (k->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) return true; // mnemonics and menus
     const int key = k->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) return !typesLineBreaks(receiver);
+    // Space presses a focused button (it types a blank everywhere else).
+    if (key == Qt::Key_Space || key == Qt::Key_Select) return qobject_cast<QAbstractButton*>(receiver) != nullptr;
     return key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
 }
 
+// A press with no release seen since the key's last press is a repeat only this soon after it: any
+// platform's repeat delay is shorter. Later, the release went to another program (the key was let go
+// while another window had the keyboard) and this press is a new one.
+constexpr qint64 kLostReleaseMs = 1000;
+
+// What the rule knows of one key.
+struct KeyState {
+    bool released = true;         // the last event of the key was a release
+    ulong pressAt = 0;            // the timestamp of its last press (0: made by a program)
+    bool pressRepeated = false;   // that press was a repeat
+    ulong releaseAt = 0;          // the timestamp of its last release
+    QPointer<QWidget> firstWindow; // the window that took the key's first press
+};
+
 class HeldKeyRule final : public QObject {
 public:
-    // The window that took each key's first press, while the key is down.
-    QHash<int, QPointer<QWidget>> firstWindow;
+    QHash<int, KeyState> keys;
+
+    // The press of k, or its shortcut pass, classified once: every delivery of one press (the shortcut
+    // pass, the control, the parents it travels on to) has the press's timestamp and gets the same answer.
+    bool repeated(const QKeyEvent* k)
+    {
+        KeyState& s = keys[k->key()];
+        const ulong at = k->timestamp();
+        if (at != 0 && !s.released && s.pressAt == at) return s.pressRepeated;
+        bool repeat = k->isAutoRepeat();
+        if (!repeat && at != 0) {
+            if (s.released) repeat = s.releaseAt == at;
+            else repeat = s.pressAt != 0 && at > s.pressAt && qint64(at - s.pressAt) < kLostReleaseMs;
+        }
+        s.released = false;
+        s.pressAt = at;
+        s.pressRepeated = repeat;
+        return repeat;
+    }
+
+    void releasedAt(const QKeyEvent* k)
+    {
+        KeyState& s = keys[k->key()];
+        s.released = true;
+        s.releaseAt = k->timestamp();
+    }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override { return heldKeyDropped(obj, e); }
@@ -68,6 +110,16 @@ void installHeldKeyRule()
     if (installed || !qApp) return;
     installed = true;
     qApp->installEventFilter(&rule());
+    // Keys let go while another program has the keyboard are never seen released here.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &rule(), [](Qt::ApplicationState st) {
+        if (st != Qt::ApplicationActive) rule().keys.clear();
+    });
+}
+
+bool isFirstPress(const QKeyEvent* key)
+{
+    if (key->type() != QEvent::KeyPress && key->type() != QEvent::ShortcutOverride) return !key->isAutoRepeat();
+    return !rule().repeated(key);
 }
 
 bool heldKeyDropped(QObject* receiver, QEvent* e)
@@ -79,18 +131,20 @@ bool heldKeyDropped(QObject* receiver, QEvent* e)
     if (!w) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (isModifierKey(k->key())) return false;
-    QHash<int, QPointer<QWidget>>& first = rule().firstWindow;
-    QWidget* window = w->window();
     if (type == QEvent::KeyRelease) {
-        if (!k->isAutoRepeat()) first.remove(k->key());
+        // Whether the key was let go shows only with its next press: a press of the same timestamp makes
+        // this release part of a repeat, and the key keeps the window of its first press till then.
+        rule().releasedAt(k);
         return false;
     }
-    if (isFirstPress(k)) {
-        first.insert(k->key(), window);
+    KeyState& s = rule().keys[k->key()];
+    if (!rule().repeated(k)) {
+        s.firstWindow = w->window();
         return false;
     }
     // A popup (a list dropped down, a completion) takes keys on behalf of the window that opened it.
-    const QWidget* firstWin = first.value(k->key());
+    QWidget* window = w->window();
+    const QWidget* firstWin = s.firstWindow;
     const bool sameWindow = firstWin && (firstWin == window || window->windowType() == Qt::Popup);
     if (sameWindow && !actsOnly(k, receiver)) return false;
     e->accept();

@@ -10,8 +10,18 @@
 //    opened, or a window shown again after a dialog closed, while the key was down) goes nowhere;
 //  - a repeated Enter, Esc, F-key or Alt combination goes nowhere either, so no button is pressed (focused,
 //    default or by its mnemonic) and no dialog confirmed or cancelled by it; Enter still types line breaks
-//    into a multi-line box.
+//    into a multi-line box. Neither does a repeated Space on a button, which would press it again.
 // Key maps ask isFirstPress() before acting on a key of their own (Delete, Page Up...).
+//
+// A repeat is known by what the platform sends, not only by the flag the toolkit sets on it: X11 sends a
+// held key as a release and a press of one timestamp, and the toolkit flags the pair only when the press is
+// already waiting when it handles the release (often it is not). A press is a repeat when
+//  - the toolkit flags it, or
+//  - the key's release came at the press's own timestamp (the X11 pair), or
+//  - the key was pressed before and not released since (platforms that send presses only), unless that
+//    press is older than any repeat delay (its release went to another program).
+// A release is taken as letting go only when no press of the same timestamp follows it. Events made by a
+// program rather than the platform (timestamp 0) are judged by their flag alone.
 //
 // The shortcut pass of a dialog: every key goes to the dialog's handler first, once, on its way to
 // the focused control. The key still reaches that control unless the handler returns true.
@@ -25,8 +35,8 @@
 
 namespace korva {
 
-// A key's first press, not its auto-repeat while it is held down.
-inline bool isFirstPress(const QKeyEvent* key) { return !key->isAutoRepeat(); }
+// A key's first press, not its auto-repeat while it is held down (a key press or its shortcut pass).
+bool isFirstPress(const QKeyEvent* key);
 
 // A key press that types text: printable characters, without Ctrl, Alt or Meta.
 inline bool typesText(const QKeyEvent* key)

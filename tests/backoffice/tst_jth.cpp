@@ -555,6 +555,7 @@ private Q_SLOTS:
     // key's repeats and is answered only by a key pressed for it.
     void heldKeyOnDeleteButton_data()
     {
+        QTest::addColumn<int>("repeats"); // how the platform sends a held key
         QTest::addColumn<QString>("focus"); // the focused control
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("mods");
@@ -562,13 +563,18 @@ private Q_SLOTS:
 
         const QString all = "您确实要删除以上全部记录吗？";
         const QString one = "您确实要删除选中记录吗？";
-        QTest::newRow("Enter on 删除以上所有记录") << "btnDelAllJth" << int(Qt::Key_Return) << 0 << all;
-        QTest::newRow("Enter on 删除选中记录") << "btnDelSelJth" << int(Qt::Key_Return) << 0 << one;
-        QTest::newRow("Alt+A in a search box") << "editSp2" << int(Qt::Key_A) << int(Qt::AltModifier) << all;
-        QTest::newRow("Alt+D in a search box") << "editSp2" << int(Qt::Key_D) << int(Qt::AltModifier) << one;
+        for (const auto& way : korva::test::repeatWays()) {
+            const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", name, way.name) << int(way.repeats); };
+            row("Enter on 删除以上所有记录") << "btnDelAllJth" << int(Qt::Key_Return) << 0 << all;
+            row("Enter on 删除选中记录") << "btnDelSelJth" << int(Qt::Key_Return) << 0 << one;
+            row("Space on 删除选中记录") << "btnDelSelJth" << int(Qt::Key_Space) << 0 << one;
+            row("Alt+A in a search box") << "editSp2" << int(Qt::Key_A) << int(Qt::AltModifier) << all;
+            row("Alt+D in a search box") << "editSp2" << int(Qt::Key_D) << int(Qt::AltModifier) << one;
+        }
     }
     void heldKeyOnDeleteButton()
     {
+        QFETCH(int, repeats);
         QFETCH(QString, focus);
         QFETCH(int, key);
         QFETCH(int, mods);
@@ -580,7 +586,7 @@ private Q_SLOTS:
         QVERIFY(korva::test::tabTo(page.findChild<QWidget*>(focus)));
 
         QStringList asked;
-        korva::test::Keyboard keys;
+        korva::test::Keyboard keys{korva::test::Keyboard::Repeats(repeats)};
         keys.hold(Qt::Key(key), 8, Qt::KeyboardModifiers(mods)).then([&] {
             asked << korva::test::frontText();
             if (QApplication::activeModalWidget()) QTest::keyClick(korva::test::keyTarget(), Qt::Key_Escape); // No

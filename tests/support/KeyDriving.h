@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -76,32 +78,63 @@ inline QString frontText()
     return modal ? modal->windowTitle() : QString();
 }
 
+// A key event as the platform delivers it: its shortcut pass first, then the event itself, stamped with
+// the platform's time (ms); the repeat flag as the platform set it.
+inline void sendKey(QWidget* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text,
+                    bool repeatFlag, ulong at)
+{
+    if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(to, at, key, mods, text, repeatFlag)) return;
+    QKeyEvent e(type, key, mods, text, repeatFlag);
+    e.setTimestamp(at);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(to, &e);
+}
+
 // A person at the keyboard over time: keys held down, keys pressed once, and looks at the screen in
 // between, each step at its own moment from its own timer and each key to keyTarget() of that moment.
-// A key held down is its first press, presses marked as auto-repeat (the first after the platform's
-// repeat delay) and one release, so a box that the first press opens gets the repeats, as a held key's
-// repeats reach it. A step that opens a box does not hold up the steps after it, which run inside the box.
+// A key held down is its first press, its repeats (the first after the platform's repeat delay) and one
+// release, so a box that the first press opens gets the repeats, as a held key's repeats reach it. How
+// the repeats come depends on the platform:
+//  - Flagged: presses flagged as auto-repeat (what the toolkit makes of them when it recognises them);
+//  - X11Pairs: each repeat a release and a press of one timestamp, unflagged (X11, when the toolkit
+//    does not see the press waiting behind the release);
+//  - PressesOnly: unflagged presses with no release between (platforms that repeat the press alone).
+// Every event carries a timestamp of its own moment (ms), as the platform's do.
+// A step that opens a box does not hold up the steps after it, which run inside the box.
 class Keyboard {
 public:
+    enum Repeats { Flagged, X11Pairs, PressesOnly };
     static constexpr int kRepeatDelay = 300; // ms before a held key starts repeating
     static constexpr int kRepeatRate = 30;   // ms between repeats
     static constexpr int kPause = 200;       // ms between one step and the next (a button's animated click takes 100)
 
+    explicit Keyboard(Repeats repeats = Flagged) : m_repeats(repeats) {}
+
     // The key held down for `repeats` repeats.
     Keyboard& hold(Qt::Key key, int repeats = 8, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        // With no window active (one closing, the next not yet active) a key goes nowhere.
-        add(0, [key, mods] {
-            if (QWidget* to = keyTarget()) QTest::keyPress(to, key, mods);
-        });
         const char ascii = QTest::keyToAscii(key);
         const QString text = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
-        for (int i = 0; i < repeats; ++i)
-            add(i == 0 ? kRepeatDelay : kRepeatRate, [=] {
-                if (QWidget* to = keyTarget()) QTest::simulateEvent(to, true, key, mods, text, true, 0);
+        const Repeats how = m_repeats;
+        // With no window active (one closing, the next not yet active) a key goes nowhere.
+        add(0, [=] {
+            if (QWidget* to = keyTarget()) sendKey(to, QEvent::KeyPress, key, mods, text, false, clock());
+        });
+        for (int i = 0; i < repeats; ++i) {
+            const int after = i == 0 ? kRepeatDelay : kRepeatRate;
+            add(after, [=] {
+                QWidget* to = keyTarget();
+                if (!to) return;
+                const ulong at = clock();
+                if (how == X11Pairs) {
+                    sendKey(to, QEvent::KeyRelease, key, mods, text, false, at);
+                    if (!(to = keyTarget())) return;
+                }
+                sendKey(to, QEvent::KeyPress, key, mods, text, how == Flagged, at);
             });
-        add(kRepeatRate, [key, mods] {
-            if (QWidget* to = keyTarget()) QTest::keyRelease(to, key, mods);
+        }
+        add(kRepeatRate, [=] {
+            if (QWidget* to = keyTarget()) sendKey(to, QEvent::KeyRelease, key, mods, text, false, clock());
         });
         m_at += kPause;
         return *this;
@@ -167,10 +200,37 @@ private:
         m_steps.push_back({m_at, std::move(f)});
         ++m_state->total;
     }
+    // The platform's clock (ms), as the X server's: the time of the moment a key is sent, one moment a
+    // step (a step late for a busy event loop still has a moment of its own).
+    static ulong clock()
+    {
+        static QElapsedTimer since;
+        static ulong last = 0;
+        if (!since.isValid()) since.start();
+        last = std::max<ulong>(1000000 + ulong(since.elapsed()), last + 1);
+        return last;
+    }
+    Repeats m_repeats;
     int m_at = 0;
     std::vector<std::pair<int, std::function<void()>>> m_steps;
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+// The ways a platform sends a held key's repeats, for a column of a test's table: each row of the table
+// is run once for every way.
+struct RepeatWay {
+    const char* name;
+    Keyboard::Repeats repeats;
+};
+inline const std::vector<RepeatWay>& repeatWays()
+{
+    static const std::vector<RepeatWay> ways{
+        {"flagged repeats", Keyboard::Flagged},
+        {"X11 release/press pairs", Keyboard::X11Pairs},
+        {"presses only", Keyboard::PressesOnly},
+    };
+    return ways;
+}
 
 // The line of a date box: where its text is shown and clicked.
 inline QLineEdit* lineOf(QDateTimeEdit* box)

@@ -79,25 +79,35 @@ private Q_SLOTS:
     // focus is) and "look" (notes the box or dialog in front, empty for none).
     void keysOverASale_data()
     {
+        QTest::addColumn<int>("repeats"); // how the platform sends a held key
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("seen");
         QTest::addColumn<int>("orders"); // settled
         QTest::addColumn<int>("lines");  // left on the sale screen
 
-        // F5 held a moment too long to settle, then Enter held: no question about an empty order, and
-        // no empty order settled.
-        QTest::newRow("F5 held through the end of a sale, then Enter held")
-            << "scan tap:F5 look type:5 hold:F5 look hold:Return look" << QStringList{"结账", "", ""} << 1 << 0;
-        QTest::newRow("F5 held on a sale opens the checkout once")
-            << "scan hold:F5 look tap:Esc look" << QStringList{"结账", ""} << 0 << 1;
-        // Pressed on purpose, F5 on an empty order asks, and Enter on the question (Yes, its default)
-        // opens the checkout.
-        QTest::newRow("F5 pressed on an empty order, Enter on the question")
-            << "tap:F5 look tap:Return look tap:Esc look"
-            << QStringList{"当前单没有任何内容，您确实要结账吗？", "结账", ""} << 0 << 0;
+        for (const auto& way : korva::test::repeatWays()) {
+            const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", name, way.name) << int(way.repeats); };
+            // F5 held a moment too long to settle, then Enter held: no question about an empty order, and
+            // no empty order settled.
+            row("F5 held through the end of a sale, then Enter held")
+                << "scan tap:F5 look type:5 hold:F5 look hold:Return look" << QStringList{"结账", "", ""} << 1 << 0;
+            row("F5 held on a sale opens the checkout once")
+                << "scan hold:F5 look tap:Esc look" << QStringList{"结账", ""} << 0 << 1;
+            // A sale paid, then F5 held on the empty screen: the question about an empty order is asked
+            // once and left to a key pressed for it, never answered by F5's repeats.
+            row("F5 held after a sale")
+                << "scan tap:F5 type:5 tap:F5 look hold:F5 look tap:Escape look"
+                << QStringList{"", "当前单没有任何内容，您确实要结账吗？", ""} << 1 << 0;
+            // Pressed on purpose, F5 on an empty order asks, and Enter on the question (Yes, its default)
+            // opens the checkout.
+            row("F5 pressed on an empty order, Enter on the question")
+                << "tap:F5 look tap:Return look tap:Esc look"
+                << QStringList{"当前单没有任何内容，您确实要结账吗？", "结账", ""} << 0 << 0;
+        }
     }
     void keysOverASale()
     {
+        QFETCH(int, repeats);
         QFETCH(QString, script);
         QFETCH(QStringList, seen);
         QFETCH(int, orders);
@@ -109,7 +119,7 @@ private Q_SLOTS:
         korva::test::showSaleScreen(w);
         const int before = lsh();
         QStringList looks;
-        Keyboard keys;
+        Keyboard keys{Keyboard::Repeats(repeats)};
         for (const QString& step : script.split(' ')) {
             const QString arg = step.section(':', 1);
             const auto key = [&] { return Qt::Key(QKeySequence(arg)[0].key()); };
@@ -130,34 +140,48 @@ private Q_SLOTS:
     }
 
     // A key of the sale screen held down acts as its first press alone; Down, held on purpose, goes on
-    // moving in the list.
+    // moving in the list at every repeat, and Backspace goes on deleting in the entry box.
     void heldKeyOnTheSaleScreen_data()
     {
+        QTest::addColumn<int>("repeats"); // how the platform sends a held key
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("lines");    // left on the list
         QTest::addColumn<int>("selected"); // row selected after
         QTest::addColumn<bool>("panel");   // the shortcut panel shown after
+        QTest::addColumn<QString>("entry"); // left in the entry box ("K1K1K1K1K1" typed before the key)
 
-        QTest::newRow("Delete removes the selected line only") << int(Qt::Key_Delete) << 2 << -1 << true;
-        QTest::newRow("F1 hides the panel once") << int(Qt::Key_F1) << 3 << 0 << false;
-        QTest::newRow("Down moves on in the list") << int(Qt::Key_Down) << 3 << 2 << true;
+        for (const auto& way : korva::test::repeatWays()) {
+            const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", name, way.name) << int(way.repeats); };
+            row("Delete removes the selected line only") << int(Qt::Key_Delete) << 11 << -1 << true << "";
+            row("F1 hides the panel once") << int(Qt::Key_F1) << 12 << 0 << false << "";
+            // The first press takes the focus to the list, each of the 7 repeats moves one row down.
+            row("Down moves on in the list") << int(Qt::Key_Down) << 12 << 7 << true << "";
+            // The first press and the 7 repeats each delete one character.
+            row("Backspace deletes on in the entry box") << int(Qt::Key_Backspace) << 12 << 0 << true << "K1";
+        }
     }
     void heldKeyOnTheSaleScreen()
     {
+        QFETCH(int, repeats);
         QFETCH(int, key);
         QFETCH(int, lines);
         QFETCH(int, selected);
         QFETCH(bool, panel);
+        QFETCH(QString, entry);
 
         Store store;
         stockedStore(store);
         std::unique_ptr<TfrmMain> w;
         korva::test::showSaleScreen(w);
-        scanK1(*w, 3);
-        QCOMPARE(w->sale->count(), 3);
+        scanK1(*w, 12);
+        QCOMPARE(w->sale->count(), 12);
         w->selectRow(0);
+        if (!entry.isEmpty()) {
+            QTest::keyClicks(w->editID, "K1K1K1K1K1");
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->editID));
+        }
         QStringList seen;
-        Keyboard keys;
+        Keyboard keys{Keyboard::Repeats(repeats)};
         keys.hold(Qt::Key(key), 7).then([&] { seen << frontText(); });
         keys.run();
         QCOMPARE(seen, QStringList{QString()}); // no box
@@ -165,6 +189,7 @@ private Q_SLOTS:
         QCOMPARE(w->sale->count(), lines);
         QCOMPARE(w->selectedRow(), selected);
         QCOMPARE(w->panKjj->isVisible(), panel);
+        QCOMPARE(w->editID->text(), entry);
     }
 };
 
