@@ -320,14 +320,14 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::GetNextLs()
 {
-    m_settledLsdh.clear(); // one number drawn here, not a second by the clear
+    m_lsdhDroppedByClear.clear(); // one number drawn here, not a second by the clear
     btnClsClick();
     drawLsdh();
 }
 
 bool TfrmMain::requireLsdh() { return !CurLsdh.isEmpty() || drawLsdh(); }
 
-void TfrmMain::lsdhFoundSettled() { m_settledLsdh = CurLsdh; }
+void TfrmMain::lsdhFoundSettled() { m_lsdhDroppedByClear = CurLsdh; }
 
 bool TfrmMain::drawLsdh()
 {
@@ -354,10 +354,11 @@ void TfrmMain::btnClsClick()
     JisuanZje();
     editID->clear();
     mscGx.write(gxReset());
-    // The clear keeps the serial number, unless that order was found settled elsewhere: nothing can
-    // be sold or held under it any more.
-    if (!CurLsdh.isEmpty() && CurLsdh == m_settledLsdh) {
-        m_settledLsdh.clear();
+    // The clear keeps the serial number of a new order. A recalled held order's stays with that order,
+    // which stays held as it is stored, and one found settled elsewhere can take nothing more: what
+    // comes next on the screen gets a number of its own.
+    if (!CurLsdh.isEmpty() && CurLsdh == m_lsdhDroppedByClear) {
+        m_lsdhDroppedByClear.clear();
         drawLsdh();
     }
     if (isVisible()) editID->setFocus();

@@ -119,7 +119,10 @@ private:
     bool FormShortCut(int key, Qt::KeyboardModifiers mods);
     // Draws the next serial number into CurLsdh; on failure tells why and leaves it empty.
     bool drawLsdh();
-    QString m_settledLsdh; // a serial number refused as settled while it was on the screen
+    // A serial number that the next clear of the screen gives up for a freshly drawn one: that of a
+    // recalled held order (the clear leaves the order held as it is stored, and nothing sold after it
+    // may settle or rewrite it), or one refused as settled while it was on the screen.
+    QString m_lsdhDroppedByClear;
     void lvwSpResize();
     void lvwSpKeyPress(); // Enter in the sale list
     // The key press the key map last acted on, until its release.

@@ -205,6 +205,7 @@ void TfrmMain::btnQudanClick()
         return;
     }
     CurLsdh = o->head.conid;
+    m_lsdhDroppedByClear = CurLsdh; // a clear leaves the recalled order held
     Zje = o->head.ssje;
     ShowGx('2', Zje);
     lblLsdh->setText(CurLsdh);

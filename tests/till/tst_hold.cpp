@@ -7,6 +7,7 @@
 #include "Serial.h"
 #include "Sysinfo.h"
 #include "TillTestSupport.h"
+#include "UnitInputStr.h"
 #include "UnitJiezhang.h"
 #include "UnitMain.h"
 #include "UnitQudan.h"
@@ -73,6 +74,45 @@ void holdOnScreen(TfrmMain& w, const SaleLine& l)
     w.sale->append(l);
     w.JisuanZje();
     pressOnSaleScreen(w, Qt::Key_F9);
+}
+
+// Types a goods number into the entry box and presses Enter, as the scanner does.
+void scan(TfrmMain& w, const QString& code)
+{
+    w.editID->setFocus();
+    QTest::keyClicks(w.editID, code);
+    QTest::keyClick(w.editID, Qt::Key_Return);
+}
+
+// F10, Down, Enter: recalls the first held order of the list.
+void recallFirst(TfrmMain& w, ScriptedPrompter& prompts)
+{
+    prompts.dialogs << [](QDialog*) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    pressOnSaleScreen(w, Qt::Key_F10);
+}
+
+// F5, the cash typed into the payment dialog, F5 again.
+void payCash(TfrmMain& w, ScriptedPrompter& prompts, const QString& cash)
+{
+    prompts.dialogs << [cash](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+        QVERIFY(dlg);
+        QTest::keyClicks(dlg->editXj, cash);
+        QTest::keyClick(dlg->editXj, Qt::Key_F5);
+    };
+    pressOnSaleScreen(w, Qt::Key_F5);
+}
+
+// Goods numbers of an order's lines, in order, and the head's state.
+QString linesOf(const Store& s, const QString& conid)
+{
+    return s.value("SELECT group_concat(spid) FROM (SELECT spid FROM xiangxi WHERE conid = :c ORDER BY id)",
+                   {{":c", conid}})
+               .toString()
+           + "|st=" + s.value("SELECT st FROM con WHERE conid = :c", {{":c", conid}}).toString();
 }
 
 } // namespace
@@ -424,14 +464,16 @@ private Q_SLOTS:
     }
 
     // A held order recalled on two tills and settled on the first: the second is refused (at F5 or
-    // at F9), and clearing its screen then gives it a fresh serial number, under which it sells on.
-    // No serial number is drawn twice and nothing of the first till's order changes.
+    // at F9), and clearing its screen, refused or not, then gives it a fresh serial number, under
+    // which it sells on at the first F5. No serial number is drawn twice and nothing of the first
+    // till's order changes.
     void recalledOnTwoTillsSettledOnOne_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("message");
         QTest::newRow("refused at checkout") << int(Qt::Key_F5) << "此单已结账！";
         QTest::newRow("refused at hold") << int(Qt::Key_F9) << "此单已经结账！";
+        QTest::newRow("cleared before any refusal") << int(Qt::Key_F11) << "";
     }
     void recalledOnTwoTillsSettledOnOne()
     {
@@ -484,10 +526,12 @@ private Q_SLOTS:
                 QVERIFY(dlg->isVisible());
                 QTest::keyClick(dlg->editXj, Qt::Key_Escape);
             };
-        pressOnSaleScreen(*w, Qt::Key(key));
-        QCOMPARE(prompts.texts(), QStringList{message});
-        QCOMPARE(w->CurLsdh, held);
-        QCOMPARE(w->sale->count(), 1);
+        if (key != Qt::Key_F11) {
+            pressOnSaleScreen(*w, Qt::Key(key));
+            QCOMPARE(prompts.texts(), QStringList{message});
+            QCOMPARE(w->CurLsdh, held);
+            QCOMPARE(w->sale->count(), 1);
+        }
 
         // F11 clears the screen and draws the next number; a second F11 keeps it.
         prompts.clear();
@@ -517,6 +561,138 @@ private Q_SLOTS:
         QCOMPARE(GetSysinfo("lsh"), QString("9"));
         QCOMPARE(orderRows(s, held), settled);
         QCOMPARE(s.value("SELECT kc FROM sp").toDouble(), 97.0);
+        w->hide();
+    }
+
+    // A recalled order cleared from the screen (F11, or the member card's reset) stays held as it was
+    // stored, and what is sold or held next has a serial number of its own. Without a clear the next
+    // checkout settles the recalled order and the next hold holds it again.
+    void clearOfARecalledOrderLeavesItHeld_data()
+    {
+        QTest::addColumn<QString>("clearBy");
+        QTest::addColumn<int>("finish");
+        for (const char* clearBy : {"no clear", "F11", "member card"}) {
+            QTest::addRow("%s, then paid", clearBy) << QString(clearBy) << int(Qt::Key_F5);
+            QTest::addRow("%s, then held", clearBy) << QString(clearBy) << int(Qt::Key_F9);
+        }
+    }
+    void clearOfARecalledOrderLeavesItHeld()
+    {
+        QFETCH(QString, clearBy);
+        QFETCH(int, finish);
+        const bool cleared = clearBy != "no clear";
+        Store s;
+        s.exec("INSERT INTO sp (id, spmc, sj, hyj, kc) VALUES ('6921', '薯片', 6.5, 6.5, 50), "
+               "('6922', '饼干', 4, 4, 50), ('6923', '矿泉水', 2, 2, 50)");
+        s.exec("INSERT INTO mber (id, mbername) VALUES ('8001', '张三')");
+        SetSysinfo("lsh", "5");
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> w;
+        showSaleScreen(w);
+        QCOMPARE(w->CurLsdh, QString("00000006"));
+        scan(*w, "6921");
+        scan(*w, "6922");
+        pressOnSaleScreen(*w, Qt::Key_F9);
+        QCOMPARE(prompts.texts(), QStringList{"挂单成功！"});
+        QCOMPARE(w->CurLsdh, QString("00000007"));
+        const QString parked = orderRows(s, "00000006");
+
+        recallFirst(*w, prompts);
+        QCOMPARE(w->CurLsdh, QString("00000006"));
+        QCOMPARE(w->sale->count(), 2);
+
+        prompts.clear();
+        if (clearBy == "F11") {
+            pressOnSaleScreen(*w, Qt::Key_F11);
+        } else if (clearBy == "member card") {
+            prompts.answers << true;
+            prompts.dialogs << [](QDialog* d) {
+                auto* dlg = qobject_cast<TfrmInputStr*>(d);
+                QVERIFY(dlg);
+                QTest::keyClicks(dlg->editInput, "8001");
+                QTest::keyClick(dlg->editInput, Qt::Key_Return);
+            };
+            pressOnSaleScreen(*w, Qt::Key_F4);
+            QCOMPARE(prompts.texts(), QStringList{"刷入会员卡前需要重置当前消费单信息，是否继续？"});
+            QCOMPARE(w->lblMberID->text(), QString("8001"));
+        }
+        if (cleared) {
+            // A fresh number, drawn once, on the screen; the parked order as it was stored.
+            QCOMPARE(w->sale->count(), 0);
+            QCOMPARE(w->CurLsdh, QString("00000008"));
+            QCOMPARE(w->lblLsdh->text(), QString("00000008"));
+            QCOMPARE(GetSysinfo("lsh"), QString("8"));
+            if (clearBy == "F11") { // a second clear keeps that number
+                pressOnSaleScreen(*w, Qt::Key_F11);
+                QCOMPARE(w->CurLsdh, QString("00000008"));
+            }
+            QCOMPARE(orderRows(s, "00000006"), parked);
+        }
+
+        scan(*w, "6923");
+        prompts.clear();
+        if (finish == Qt::Key_F5) payCash(*w, prompts, "50");
+        else pressOnSaleScreen(*w, Qt::Key_F9);
+        QCOMPARE(prompts.texts(), finish == Qt::Key_F5 ? QStringList() : QStringList{"挂单成功！"});
+        const QString st = finish == Qt::Key_F5 ? "1" : "0";
+        if (cleared) {
+            QCOMPARE(orderRows(s, "00000006"), parked);
+            QCOMPARE(linesOf(s, "00000006"), QString("6921,6922|st=0"));
+            QCOMPARE(linesOf(s, "00000008"), "6923|st=" + st);
+            QCOMPARE(s.value("SELECT mberid FROM con WHERE conid = '00000008'").toString(),
+                     clearBy == "member card" ? QString("8001") : QString());
+            QCOMPARE(w->CurLsdh, QString("00000009"));
+            // Still held: the recall list offers it with its lines.
+            const std::optional<HeldOrder> again = loadHeldOrder(s.db(), "00000006");
+            QVERIFY(again);
+            QCOMPARE(again->lines.size(), 2);
+        } else {
+            QCOMPARE(linesOf(s, "00000006"), "6921,6922,6923|st=" + st);
+            QCOMPARE(s.value("SELECT count(*) FROM con").toInt(), 1);
+            QCOMPARE(w->CurLsdh, QString("00000008"));
+        }
+        if (finish == Qt::Key_F5) {
+            QCOMPARE(w->LastLsdh, cleared ? QString("00000008") : QString("00000006"));
+            // Stock follows what was sold: the parked goods only when they were sold.
+            QCOMPARE(s.value("SELECT group_concat(printf('%g', kc)) FROM (SELECT kc FROM sp ORDER BY id)").toString(),
+                     cleared ? QString("50,50,49") : QString("49,49,49"));
+        }
+        w->hide();
+    }
+
+    // A clear of a recalled order whose fresh number cannot be drawn leaves the screen without one:
+    // nothing is held or sold under the recalled order's number, which stays as it was stored.
+    void clearOfARecalledOrderWithoutAFreshNumber()
+    {
+        Store s;
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> w;
+        showSaleScreen(w);
+        holdOnScreen(*w, line("6921", "薯片", 6.5, 1, 6.5, 6.5));
+        const QString parked = orderRows(s, "00000001");
+        recallFirst(*w, prompts);
+        QCOMPARE(w->CurLsdh, QString("00000001"));
+        s.exec("UPDATE sysinfo SET keyvalue = 'x' WHERE infokey = 'lsh'");
+        prompts.clear();
+        pressOnSaleScreen(*w, Qt::Key_F11);
+        const QString noNumber = "无法生成流水号：流水号计数“x”不是有效的整数，请在后台管理的系统设置中更正。";
+        QCOMPARE(prompts.texts(), QStringList{noNumber});
+        QCOMPARE(w->lblLsdh->text(), QString("无"));
+        QCOMPARE(w->sale->count(), 0);
+        w->sale->append(line("6923", "矿泉水", 2, 1, 2, 2));
+        w->JisuanZje();
+        prompts.clear();
+        pressOnSaleScreen(*w, Qt::Key_F9);
+        QCOMPARE(prompts.texts(), QStringList{noNumber});
+        QCOMPARE(orderRows(s, "00000001"), parked);
+        QCOMPARE(s.value("SELECT count(*) FROM con").toInt(), 1);
+        // Mended, the hold draws its own number.
+        SetSysinfo("lsh", "2");
+        prompts.clear();
+        pressOnSaleScreen(*w, Qt::Key_F9);
+        QCOMPARE(prompts.texts(), QStringList{"挂单成功！"});
+        QCOMPARE(linesOf(s, "00000003"), QString("6923|st=0"));
+        QCOMPARE(orderRows(s, "00000001"), parked);
         w->hide();
     }
 
