@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFontInfo>
+#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,10 +114,12 @@ void replaceChart(QChartView* v, QChart* fresh)
 
 // The labels under the bars of a chart. They stand side by side where all of them fit so; else they
 // are turned upright, and where even so they do not all fit, only every n-th bar, from the first on,
-// gets its label, n as small as lets each label stand whole and apart from the next. What fits is
-// worked out from the labels' font and the width that the plot area has, and again whenever the
-// chart is resized. A label is drawn at the middle of its own bar: the axis that carries the labels
-// has the bars' own scale (bar i at i).
+// gets its label, n as small as lets each label stand whole and apart from the next. What fits across
+// is worked out from the labels' font and the width that the plot area has, and again whenever the
+// chart is resized. The room under the plot is the chart's to share out: in a chart too low for them
+// the axis cuts turned labels (and says so), and from that height down they stand side by side again,
+// every n-th, the last of them no further right than the plot's end. A label is drawn at the middle
+// of its own bar: the axis that carries the labels has the bars' own scale (bar i at i).
 class BarLabels : public QObject {
 public:
     BarLabels(QChart* chart, QCategoryAxis* axis, const QStringList& labels)
@@ -127,12 +130,19 @@ public:
 
     void place()
     {
-        const int n = int(m_labels.size());
-        const qreal width = m_chart->plotArea().width();
         // The plot area that the labels themselves change (turned ones are taller) is no new room:
-        // only a chart of another size is worked out again.
-        if (n == 0 || width <= 0 || m_chart->size() == m_placedFor) return;
-        m_placedFor = m_chart->size();
+        // only a chart of another size, or a plot of another width, is worked out again.
+        const QPair<QSizeF, qreal> room(m_chart->size(), m_chart->plotArea().width());
+        if (m_labels.isEmpty() || room.second <= 0 || room == m_room) return;
+        m_room = room;
+        arrange();
+    }
+
+private:
+    void arrange()
+    {
+        const int n = int(m_labels.size());
+        const qreal width = m_room.second;
         const QFontMetricsF fm(m_axis->labelsFont());
         qreal widest = 0;
         for (const QString& l : m_labels) widest = std::max(widest, fm.horizontalAdvance(l));
@@ -145,29 +155,46 @@ public:
             const int count = (n + step - 1) / step;
             return across + gap <= std::min(step * slot, width / (count + 1));
         };
-        int step = 1;
-        bool turned = false;
-        if (!fits(1, widest)) {
-            turned = true;
-            const qreal across = fm.height();
-            step = std::max(1, int(std::ceil((across + gap) / slot)));
+        // The least step at which labels `across` wide stand apart.
+        auto stepFor = [&](qreal across) {
+            int step = std::max(1, int(std::ceil((across + gap) / slot)));
             while (step < n && !fits(step, across)) ++step;
+            return step;
+        };
+        const bool allFit = fits(1, widest);
+        const bool turned = !allFit && m_room.first.height() > m_turnedCutAt;
+        const int step = allFit ? 1 : stepFor(turned ? fm.height() : widest);
+        if (step != m_step || turned != m_turned) {
+            m_step = step;
+            m_turned = turned;
+            for (const QString& l : m_axis->categoriesLabels()) m_axis->remove(l);
+            // Side by side, a label half its width right of its bar's middle stays within the plot.
+            const qreal last = turned ? n - 1 : n - 0.5 - widest / 2 / slot;
+            for (int i = 0; i < n && (i == 0 || i <= last); i += step) m_axis->append(m_labels[i], i);
+            m_axis->setLabelsAngle(turned ? -90 : 0);
         }
-        if (step == m_step && turned == m_turned) return;
-        m_step = step;
-        m_turned = turned;
-        for (const QString& l : m_axis->categoriesLabels()) m_axis->remove(l);
-        for (int i = 0; i < n; i += step) m_axis->append(m_labels[i], i);
-        m_axis->setLabelsAngle(turned ? -90 : 0);
+        // Whether the axis cut them is known once it has laid them out at this size.
+        if (m_turned) QMetaObject::invokeMethod(this, &BarLabels::checkTurned, Qt::QueuedConnection);
     }
 
-private:
+    // Turned labels that the axis has cut: the chart is too low for them at this height and below.
+    void checkTurned()
+    {
+        // The chart's layout may still be pending (the labels changed while it laid itself out);
+        // what the axis reports is its last layout's.
+        if (QGraphicsLayout* l = m_chart->layout()) l->activate();
+        if (!m_turned || !m_axis->labelsTruncated() || m_room.first != m_chart->size()) return;
+        m_turnedCutAt = std::max(m_turnedCutAt, m_room.first.height());
+        arrange();
+    }
+
     QChart* m_chart;
     QCategoryAxis* m_axis;
     QStringList m_labels;
-    QSizeF m_placedFor;
+    QPair<QSizeF, qreal> m_room{QSizeF(), 0};
     int m_step = 0;
     bool m_turned = false;
+    qreal m_turnedCutAt = 0; // the greatest chart height at which turned labels came out cut
 };
 
 void showBars(QChartView* v, const QString& title, const QVector<StatBar>& bars)
@@ -208,6 +235,17 @@ void showBars(QChartView* v, const QString& title, const QVector<StatBar>& bars)
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->applyNiceNumbers();
     replaceChart(v, c);
+}
+
+// A bar chart's view, no lower than lets a row of upright labels stand whole under a plot: the chart
+// gives the axis under its plot at most about two fifths of its height, and that row takes its own line,
+// the axis's padding and the chart's margin, some three and a half lines of the labels' font. Ten lines
+// leave that room, and the window is never made so low that the labels would be cut.
+QChartView* barChartView(const QString& title, QWidget* parent, const char* name)
+{
+    QChartView* v = chartView(title, parent, name);
+    v->setMinimumHeight(int(std::ceil(10 * QFontMetricsF(v->chart()->font()).lineSpacing())));
+    return v;
 }
 
 QWidget* topPanel(QWidget* page, QHBoxLayout** row)
@@ -342,7 +380,7 @@ QWidget* TfrmTongji::buildDayTab()
     row->addStretch(1);
 
     PageControl5 = innerTabs(page, "PageControl5");
-    chtDay = chartView(QStringLiteral("每日营业额统计"), PageControl5, "chtDay");
+    chtDay = barChartView(QStringLiteral("每日营业额统计"), PageControl5, "chtDay");
     PageControl5->addTab(chtDay, QStringLiteral("每日营业额柱形图统计(&V)"));
     mdlDay = new PagedListModel(
         {QStringLiteral("流水号"), QStringLiteral("销售额（元）"), QStringLiteral("会员卡号"), QStringLiteral("会员姓名"),
@@ -395,7 +433,7 @@ QWidget* TfrmTongji::buildMonTab()
     row->addStretch(1);
 
     PageControl3 = innerTabs(page, "PageControl3");
-    chtMon = chartView(QStringLiteral("月份统计"), PageControl3, "chtMon");
+    chtMon = barChartView(QStringLiteral("月份统计"), PageControl3, "chtMon");
     PageControl3->addTab(chtMon, QStringLiteral("柱形图显示(&V)"));
     mdlMon = new RowListModel({QStringLiteral("月份"), QStringLiteral("销售额（元）")}, this);
     lvwMon = makeListView(PageControl3, "lvwMon", mdlMon, {120, 150});
@@ -426,7 +464,7 @@ QWidget* TfrmTongji::buildYearTab()
     row->addStretch(1);
 
     PageControl2 = innerTabs(page, "PageControl2");
-    chtYear = chartView(QStringLiteral("年份统计"), PageControl2, "chtYear");
+    chtYear = barChartView(QStringLiteral("年份统计"), PageControl2, "chtYear");
     PageControl2->addTab(chtYear, QStringLiteral("柱形图显示(&V)"));
     mdlYear = new RowListModel({QStringLiteral("年份"), QStringLiteral("销售额（元）")}, this);
     lvwYear = makeListView(PageControl2, "lvwYear", mdlYear, {120, 150});

@@ -4,10 +4,12 @@
 #include "DateBox.h"
 #include "KeyDriving.h"
 #include "Readability.h"
+#include "Rights.h"
 #include "StoreInvariants.h"
 #include "TestSupport.h"
 #include "Workers.h"
 #include "backoffice/ExcelExport.h"
+#include "backoffice/UnitMain.h"
 #include "backoffice/stats/Tongji.h"
 #include "backoffice/stats/UnitTongji.h"
 
@@ -25,6 +27,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -134,6 +138,52 @@ QStringList slicesOf(QChartView* v)
     return out;
 }
 
+// Reads the labels a bar chart has drawn under its bars, as its axis laid them out (a label cut to fit
+// shows "…" or a part of itself, so what the chart was asked to show is not what is read): each text
+// that is one of `labels` (one per bar, in order) must stand under the middle of its own bar; every
+// n-th bar from the first on carries its label, up to the plot's end; n is no greater than the labels
+// need to stand apart; and every text of `window` reads. `step` gets n, `turned` whether the labels
+// were drawn turned.
+void expectBarLabelsRead(QWidget* window, QChartView* v, const QStringList& labels, int* step, bool* turned)
+{
+    QCoreApplication::processEvents(); // what the chart does once the window has been laid out
+    expectReadable(window);
+    if (QTest::currentTestFailed()) return;
+    QChart* chart = v->chart();
+    QAbstractSeries* series = chart->series().value(0);
+    QVERIFY(series);
+    const int n = int(labels.size());
+    const qreal slot = chart->plotArea().width() / n;
+    QList<int> labelled;
+    qreal across = 0, thickness = 0;
+    for (QGraphicsItem* item : v->scene()->items()) {
+        auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+        if (!t || !t->isVisible()) continue;
+        const int i = int(labels.indexOf(t->toPlainText()));
+        if (i < 0) continue;
+        const qreal at = t->sceneBoundingRect().center().x();
+        const qreal bar = chart->mapToScene(chart->mapToPosition(QPointF(i, 0), series)).x();
+        QVERIFY2(std::abs(at - bar) < slot / 2, qPrintable(QString("%1 at %2, its bar at %3").arg(labels[i]).arg(at).arg(bar)));
+        labelled << i;
+        across = t->sceneBoundingRect().width();
+        thickness = QFontMetricsF(t->font()).height();
+        *turned = t->sceneBoundingRect().height() > across;
+    }
+    std::sort(labelled.begin(), labelled.end());
+    QVERIFY2(labelled.size() > 1, qPrintable(QString("%1 of %2 labels drawn whole").arg(labelled.size()).arg(n)));
+    *step = labelled[1] - labelled[0];
+    QList<int> everyNth;
+    for (int i = 0; i <= labelled.last(); i += *step) everyNth << i;
+    QCOMPARE(labelled, everyNth);
+    // The last label stands no further than a step or two from the last bar: one whose half width
+    // would reach past the plot's end is left out.
+    QVERIFY2(n - 1 - labelled.last() < 2 * *step, qPrintable(QString("last label under bar %1 of %2").arg(labelled.last()).arg(n)));
+    // Not sparser than the labels need: one step less would put them within a few of their widths.
+    if (*step > 1)
+        QVERIFY2((*step - 1) * slot < across + 2.5 * thickness,
+                 qPrintable(QString("every %1th bar, labels %2 across").arg(*step).arg(across)));
+}
+
 QStringList problemsOfOrders(const QSqlDatabase& db)
 {
     QStringList bad = column(db, "SELECT 'line without head: ' || conid FROM xiangxi "
@@ -192,6 +242,8 @@ private Q_SLOTS:
     void readable();
     void longRangeReads_data();
     void longRangeReads();
+    void barsInTheFrame_data();
+    void barsInTheFrame();
     void purgeBeforeThisYear();
     void purgeRange_data();
     void purgeRange();
@@ -788,28 +840,37 @@ void TestTongji::longRangeReads_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("resizedTo"); // after the query; empty: not resized
-    QTest::addColumn<bool>("everyDate");  // every bar has its date
+    QTest::addColumn<QString>("dates");   // every day's, or every n-th day's turned or side by side
     const QSize typical(1366, 768), none;
-    QTest::newRow("a week") << 7 << typical << none << true;
-    QTest::newRow("a month") << 31 << typical << none << true;
-    QTest::newRow("92 days") << 92 << typical << none << false;
-    QTest::newRow("300 days") << 300 << typical << none << false;
-    QTest::newRow("92 days, small window") << 92 << QSize(900, 600) << none << false;
-    QTest::newRow("300 days, wide window") << 300 << QSize(1920, 1050) << none << false;
-    QTest::newRow("a month, window made small") << 31 << typical << QSize(800, 600) << false;
-    QTest::newRow("92 days, window made wide") << 92 << typical << QSize(1920, 1050) << false;
+    const QString everyDay = "every day", turned = "turned", sideBySide = "side by side";
+    QTest::newRow("a week") << 7 << typical << none << everyDay;
+    QTest::newRow("a month") << 31 << typical << none << everyDay;
+    QTest::newRow("92 days") << 92 << typical << none << turned;
+    QTest::newRow("300 days") << 300 << typical << none << turned;
+    QTest::newRow("92 days, small window") << 92 << QSize(900, 600) << none << turned;
+    QTest::newRow("300 days, wide window") << 300 << QSize(1920, 1050) << none << turned;
+    QTest::newRow("a month, window made small") << 31 << typical << QSize(800, 600) << turned;
+    QTest::newRow("92 days, window made wide") << 92 << typical << QSize(1920, 1050) << turned;
+    // Too low for turned dates. A window is made no smaller than its layout allows: 1 pixel high is
+    // as low as it goes.
+    QTest::newRow("a month, low window") << 31 << QSize(900, 380) << none << sideBySide;
+    QTest::newRow("300 days, low window") << 300 << QSize(900, 380) << none << sideBySide;
+    QTest::newRow("92 days, window as low as it goes") << 92 << QSize(900, 1) << none << sideBySide;
+    QTest::newRow("92 days, window made as low as it goes") << 92 << typical << QSize(900, 1) << sideBySide;
+    QTest::newRow("92 days, low window made high") << 92 << QSize(900, 380) << QSize(900, 700) << turned;
 }
 
 // A sale on every day of a long range: one bar per day and the total as for any range, with as many
-// of the dates as fit whole under the bars, every n-th day, each under its own bar.
+// of the dates as fit whole under the bars, every n-th day, each under its own bar: turned where the
+// chart is high enough for them, else side by side.
 void TestTongji::longRangeReads()
 {
     QFETCH(int, days);
     QFETCH(QSize, size);
     QFETCH(QSize, resizedTo);
-    QFETCH(bool, everyDate);
+    QFETCH(QString, dates);
     const QDate first(2023, 1, 1), last = first.addDays(days - 1);
-    QStringList bars, dates;
+    QStringList bars, labels;
     double total = 0;
     for (int i = 0; i < days; ++i) {
         const double ssje = 10 + i % 17 * 3.5;
@@ -818,7 +879,7 @@ void TestTongji::longRangeReads()
                              "VALUES (:c, :s, 'Admin', :t, :s, :s, 1)",
                 {{":c", QString("R%1").arg(i, 4, 10, QChar('0'))}, {":t", day + " 12:00:00"}, {":s", ssje}});
         bars << day + "=" + numText(ssje);
-        dates << day;
+        labels << day;
         total += ssje;
     }
     w->resize(size);
@@ -828,36 +889,104 @@ void TestTongji::longRangeReads()
     QCOMPARE(barsOf(w->chtDay), bars);
     QCOMPARE(w->lblDayShow->text(), yuanText(total));
     QCOMPARE(w->mdlDay->rowCount(), days);
+    QCoreApplication::processEvents(); // the chart as it stands before the window is resized
     if (!resizedTo.isEmpty()) w->resize(resizedTo);
-    expectReadable(w);
+    int step = 0;
+    bool turned = false;
+    expectBarLabelsRead(w, w->chtDay, labels, &step, &turned);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(step == 1 ? QString("every day") : turned ? QString("turned") : QString("side by side"), dates);
+}
 
-    // The dates shown: which bars they stand under, and how far apart.
-    QChart* chart = w->chtDay->chart();
-    QAbstractSeries* series = chart->series().value(0);
-    QVERIFY(series);
-    const qreal slot = chart->plotArea().width() / days;
-    QList<int> labelled;
-    qreal thickness = 0;
-    for (QGraphicsItem* item : w->chtDay->scene()->items()) {
-        auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item);
-        if (!t || !t->isVisible()) continue;
-        const int i = dates.indexOf(t->toPlainText());
-        if (i < 0) continue;
-        const qreal at = t->sceneBoundingRect().center().x();
-        const qreal bar = chart->mapToScene(chart->mapToPosition(QPointF(i, 0), series)).x();
-        QVERIFY2(std::abs(at - bar) < slot / 2, qPrintable(QString("%1 at %2, its bar at %3").arg(dates[i]).arg(at).arg(bar)));
-        labelled << i;
-        thickness = QFontMetricsF(t->font()).height();
+void TestTongji::barsInTheFrame_data()
+{
+    QTest::addColumn<int>("tab");          // 0 days, 1 months, 2 years
+    QTest::addColumn<int>("bars");         // from 2023-01-01, from 2023-01, from 2000
+    QTest::addColumn<QString>("queriedAt"); // the window's state when the query runs
+    QTest::addColumn<QString>("lookedAt");  // and when the chart is looked at
+    QTest::newRow("92 days, restored") << 0 << 92 << "restored" << "restored";
+    QTest::newRow("300 days, restored") << 0 << 300 << "restored" << "restored";
+    QTest::newRow("92 days, smallest") << 0 << 92 << "smallest" << "smallest";
+    QTest::newRow("300 days, smallest") << 0 << 300 << "smallest" << "smallest";
+    QTest::newRow("92 days, maximised") << 0 << 92 << "maximised" << "maximised";
+    QTest::newRow("92 days, queried maximised, then restored") << 0 << 92 << "maximised" << "restored";
+    QTest::newRow("92 days, queried smallest, then maximised") << 0 << 92 << "smallest" << "maximised";
+    QTest::newRow("24 months, restored") << 1 << 24 << "restored" << "restored";
+    QTest::newRow("24 months, smallest") << 1 << 24 << "smallest" << "smallest";
+    QTest::newRow("200 years, restored") << 2 << 200 << "restored" << "restored";
+    QTest::newRow("200 years, smallest") << 2 << 200 << "smallest" << "smallest";
+}
+
+// The statistics window in the back office's frame, opened with its button as the goods window
+// stands maximised, then restored to the size the frame gives it, or made as small as the frame lets
+// its corner be dragged, or maximised in the frame at its least size: the labels under the bars of the day, month and year charts
+// read whole at each of these sizes, whichever the window had when the query ran.
+void TestTongji::barsInTheFrame()
+{
+    QFETCH(int, tab);
+    QFETCH(int, bars);
+    QFETCH(QString, queriedAt);
+    QFETCH(QString, lookedAt);
+    const QDate first(2023, 1, 1);
+    for (int i = 0; i < 300; ++i)
+        sqlExec(store->db(), "INSERT INTO con (conid, xjfk, czy, createtime, ysje, ssje, st) "
+                             "VALUES (:c, :s, 'Admin', :t, :s, :s, 1)",
+                {{":c", QString("R%1").arg(i, 4, 10, QChar('0'))},
+                 {":t", first.addDays(i).toString("yyyy-MM-dd") + " 12:00:00"},
+                 {":s", 10 + i % 17 * 3.5}});
+    QStringList labels;
+    for (int i = 0; i < bars; ++i)
+        labels << (tab == 0   ? first.addDays(i).toString("yyyy-MM-dd")
+                   : tab == 1 ? first.addMonths(i).toString("yyyy-MM")
+                              : QString::number(2000 + i) + QStringLiteral("年"));
+
+    delete w; // the frame has its own statistics window
+    w = nullptr;
+    CzyName = "Admin";
+    prompts->dialogs << [](QDialog* d) { d->reject(); }; // the low-stock list, if it comes
+    TfrmMain f;
+    f.start();
+    QTest::mouseClick(f.btnTjbb, Qt::LeftButton);
+    TfrmTongji* t = f.frmTongji;
+    QMdiSubWindow* sub = f.subWindowOf(t);
+    QCOMPARE(f.mdi->activeSubWindow(), sub);
+    auto sizeAs = [&](const QString& at) {
+        if (at == "maximised") {
+            // In the frame at the least size it takes (the screen here is narrower than that).
+            f.showNormal();
+            f.resize(f.minimumSizeHint());
+            sub->showMaximized();
+            return;
+        }
+        sub->showNormal();
+        sub->move(0, 0); // wholly in sight, wherever the frame had put it
+        if (at == "smallest") sub->resize(sub->minimumSizeHint()); // its corner dragged in as far as it goes
+    };
+
+    QChartView* chart[] = {t->chtDay, t->chtMon, t->chtYear};
+    QPushButton* find[] = {t->btnDayFind, t->btnMonFind, t->btnYearFind};
+    t->pageTj->setCurrentIndex(tab);
+    sizeAs(queriedAt);
+    if (tab == 0) {
+        t->dtDayStart->setDate(first);
+        t->dtDayEnd->setDate(first.addDays(bars - 1));
+    } else if (tab == 1) {
+        t->dtMonStart->setDate(first);
+        t->dtMonEnd->setDate(first.addMonths(bars - 1));
+    } else {
+        t->comYearStart->setCurrentText("2000");
+        t->comYearEnd->setCurrentText(QString::number(2000 + bars - 1));
     }
-    std::sort(labelled.begin(), labelled.end());
-    QVERIFY(labelled.size() > 1);
-    const int step = labelled[1] - labelled[0];
-    QList<int> everyNth;
-    for (int i = 0; i < days; i += step) everyNth << i;
-    QCOMPARE(labelled, everyNth);
-    QCOMPARE(step == 1, everyDate);
-    // Not sparser than the labels need: one step less would put them within a few of their widths.
-    if (step > 1) QVERIFY2((step - 1) * slot < 2.5 * thickness, qPrintable(QString("every %1th day").arg(step)));
+    click(find[tab]);
+    QCOMPARE(prompts->texts(), QStringList());
+    QStringList shown;
+    for (const QString& bar : barsOf(chart[tab])) shown << bar.section('=', 0, 0);
+    QCOMPARE(shown, labels);
+    QCoreApplication::processEvents();
+    sizeAs(lookedAt);
+    int step = 0;
+    bool turned = false;
+    expectBarLabelsRead(t, chart[tab], labels, &step, &turned);
 }
 
 void TestTongji::purgeBeforeThisYear()
