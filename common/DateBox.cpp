@@ -2,7 +2,9 @@
 #include "DialogKeys.h"
 #include "Prompt.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QInputMethodEvent>
@@ -158,8 +160,10 @@ const char kName[] = "korvaTypedDates";
 // validator taken away, its line's signals held) and the text typed is collected: over the whole
 // text (or a selection of more than one section), the line is a plain text box; into one section,
 // the typed digits stand in the section's place until they no longer fit it, and from then on the
-// text typed is the whole text. The typing ends by Enter, Tab, an arrow up or down, a click, the
-// wheel, the focus leaving or a handler's check: its text is then taken or refused.
+// text typed is the whole text. The typing ends by Enter, Tab, an arrow up or down, an F-key or an
+// Alt combination, a click anywhere in the window, the wheel, the focus leaving or a handler's
+// check: its text is then taken or refused. What is typed into the box's calendar is typed into
+// the box.
 class TypedDates : public QObject {
 public:
     explicit TypedDates(QDateTimeEdit* box)
@@ -169,9 +173,16 @@ public:
         setObjectName(kName);
         box->installEventFilter(this);
         m_line->installEventFilter(this);
-        // A date set by the program while the user types: the typing gives way to it.
         connect(box, &QDateTimeEdit::dateTimeChanged, this, [this] {
-            if (!m_setting && m_run != Run::None) end();
+            if (m_setting) return;
+            // A date set by the program while the user types: the typing gives way to it.
+            if (m_run != Run::None) end();
+            // A date chosen anew (the wheel, an arrow, the calendar, the program): a refusal no longer
+            // stands, and whatever follows the change reads the date the box shows. (Enter makes the
+            // box tell its date again, unchanged.)
+            if (m_box->dateTime() == m_refusedOn) return;
+            m_refused = false;
+            stopWatchWhenDone();
         });
     }
 
@@ -188,9 +199,15 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
+        if (obj != m_box && obj != m_line) return calendarEvent(e);
         switch (e->type()) {
         case QEvent::KeyPress:
             return obj == m_box && key(static_cast<QKeyEvent*>(e));
+        case QEvent::ShortcutOverride:
+            // A key that may be a shortcut (an F-key, an Alt combination) acts on the window: the typing
+            // ends before the shortcut runs, its warning after it.
+            if (obj == m_box && m_run != Run::None && functionKey(static_cast<QKeyEvent*>(e))) commit(Warn::Later);
+            return false;
         case QEvent::InputMethod: {
             if (obj != m_box) return false;
             const QString t = static_cast<QInputMethodEvent*>(e)->commitString();
@@ -201,6 +218,7 @@ protected:
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            watchCalendar(); // before a click on the arrow opens it
             // A click in a whole text moves its cursor; elsewhere it ends the typing.
             if (m_run == Run::None || (obj == m_line && m_run == Run::Whole)) return false;
             return !commit(Warn::Later);
@@ -246,6 +264,8 @@ private:
             case Qt::Key_Backtab:
                 return !commit(Warn::Now);
             default:
+                // (An F-key or an Alt combination that no shortcut took.)
+                if (functionKey(k)) return !commit(Warn::Now);
                 break;
             }
         }
@@ -271,7 +291,8 @@ private:
         return true;
     }
 
-    void begin()
+    // Starts a typing: over the whole text when whole, else as the selection and the cursor have it.
+    void begin(bool whole = false)
     {
         m_before = m_box->dateTime();
         m_form = formOf(m_box);
@@ -280,6 +301,11 @@ private:
         m_wasBlocked = m_line->blockSignals(true);
         m_typed.clear();
         m_run = Run::Whole;
+        m_watch->start(); // a click anywhere in the window ends the typing
+        if (whole) {
+            m_line->selectAll();
+            return;
+        }
         const QString text = m_line->text();
         const QVector<Span> spans = spansOf(m_box->displayFormat());
         const int at = m_box->currentSectionIndex();
@@ -327,6 +353,7 @@ private:
                                                            : readTypedDate(shown, m_form, m_before);
         if (v && (*v < m_box->minimumDateTime() || *v > m_box->maximumDateTime())) v.reset();
         end();
+        if (v) m_refused = false; // a date typed anew is the user's own
         setDate(v ? *v : m_before);
         if (v) return true;
         m_owed = shown;
@@ -348,6 +375,43 @@ private:
         m_run = Run::None;
         m_line->blockSignals(m_wasBlocked);
         m_line->setValidator(m_validator);
+        stopWatchWhenDone();
+    }
+
+    // The box's calendar, once it is made: what is typed into it is watched for.
+    void watchCalendar()
+    {
+        QCalendarWidget* cal = m_box->calendarPopup() ? m_box->calendarWidget() : nullptr;
+        if (!cal || cal == m_calendar) return;
+        m_calendar = cal;
+        cal->installEventFilter(this);
+        // (Keys and input methods go to its day table first.)
+        for (QAbstractItemView* v : cal->findChildren<QAbstractItemView*>()) v->installEventFilter(this);
+    }
+
+    // Text typed into the calendar (which would read it by rules of its own, turning a date it cannot
+    // read into another): the calendar closes, the box keeping the date it shows, and the text is
+    // typed into the box over its whole text; the typing goes on in the box and ends there as any
+    // typing does.
+    bool calendarEvent(QEvent* e)
+    {
+        QString text;
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (!typesText(k)) return false;
+            text = k->text();
+        } else if (e->type() == QEvent::InputMethod) {
+            const auto* im = static_cast<QInputMethodEvent*>(e);
+            text = im->commitString();
+            if (text.isEmpty()) return !im->preeditString().isEmpty();
+        } else
+            return false;
+        if (!m_calendar || !m_calendar->isVisible()) return false;
+        m_calendar->window()->close();
+        m_box->setFocus(Qt::OtherFocusReason);
+        begin(true);
+        type(text);
+        return true;
     }
 
     // Shows the date (again): the box's text is the date's.
@@ -370,18 +434,23 @@ private:
     {
         if (!m_owing) return;
         m_owing = false;
-        if (!m_box->isVisible()) return; // the window was closed: nothing can run with the text
+        // The window was closed: nothing can run with the text. (A box on a page left by the click
+        // that ended the typing still gets its warning.)
+        if (!m_box->window()->isVisible()) return;
         m_refused = true;
+        m_refusedOn = m_box->dateTime();
         m_watch->start();
         MsgWarn(typedDateWarning(m_owed, m_form), m_box->window());
         m_box->setFocus(Qt::OtherFocusReason);
         m_box->selectAll();
     }
 
-    // After a refusal, the next press in the window is the user's own again; a held key's repeats
-    // and a press carried on from before are not.
+    // While the user types, a click elsewhere in the window ends the typing. After a refusal, the
+    // next press in the window is the user's own again; a held key's repeats and a press carried on
+    // from before are not.
     void seen(QObject* obj, QEvent* e)
     {
+        if (e->type() == QEvent::MouseButtonPress && m_run != Run::None) endByClick(obj);
         switch (e->type()) {
         case QEvent::MouseButtonRelease:
             if (m_waitingRelease) {
@@ -405,7 +474,23 @@ private:
         default:
             return;
         }
-        if (!m_refused && !m_waitingRelease) m_watch->stop();
+        stopWatchWhenDone();
+    }
+
+    // A click anywhere in the window but in the box (a page's tab, a label, a list) ends the typing
+    // as a click into another box does; the click goes on.
+    void endByClick(QObject* obj)
+    {
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w || w == m_box || m_box->isAncestorOf(w) || w->window() != m_box->window()) return;
+        commit(Warn::Later);
+    }
+
+    // The application's events are watched while the user types, while a refusal stands and while
+    // a warning waits for the mouse to be let go.
+    void stopWatchWhenDone()
+    {
+        if (m_run == Run::None && !m_refused && !m_waitingRelease) m_watch->stop();
     }
 
     // w is in the box's window, or in a popup of the box (its calendar).
@@ -419,6 +504,7 @@ private:
 
     QDateTimeEdit* m_box;
     QLineEdit* m_line;
+    QPointer<QCalendarWidget> m_calendar;
     Watch* m_watch;
     Run m_run = Run::None;
     DateForm m_form = DateForm::Date;
@@ -431,7 +517,8 @@ private:
     QString m_owed;             // a refused text whose warning is still to come
     bool m_owing = false;
     bool m_waitingRelease = false;
-    bool m_refused = false;     // warned; no action until the user presses anew
+    bool m_refused = false;     // warned; no action until the user presses anew or the date changes
+    QDateTime m_refusedOn;      // the date the box showed when warned
     bool m_setting = false;
 };
 

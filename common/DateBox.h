@@ -3,10 +3,11 @@
 // warning while the box keeps its previous date; it is never turned into another date.
 //
 // What is typed into a box is collected as a text and read when the typing ends (Enter, Tab, an
-// arrow key, a click elsewhere, or a handler asking): typed over the whole text, or after a click
-// anywhere in the box, a whole date is read by readTypedDate; typed into one section (a click on
-// the day, then "15"), digits that fit that section replace it. The arrow keys, the calendar
-// popup and the mouse wheel work as in a plain date box.
+// arrow key, an F-key, a click anywhere else in the window, the wheel, or a handler asking): typed
+// over the whole text, or after a click anywhere in the box, a whole date is read by readTypedDate;
+// typed into one section (a click on the day, then "15"), digits that fit that section replace it.
+// What is typed into the calendar popup is typed into the box, over its whole text. The arrow keys,
+// a day picked in the calendar and the mouse wheel work as in a plain date box.
 #include <QDateTime>
 #include <QString>
 #include <initializer_list>
@@ -38,8 +39,8 @@ void takeTypedDates(QDateTimeEdit* box);
 // True when box holds what was typed into it. A typing not yet ended ends now: a date is taken;
 // a text that is no date is refused (the warning shown, the previous date shown again, the focus in
 // the box) and false returned, as it is for an action that follows a refusal before the user
-// presses anything anew (a held key, a button clicked by its shortcut). Every handler that reads a
-// date box asks this first and stops on false.
+// presses anything anew (a held key, a button clicked by its shortcut) or the box's date changes.
+// Every handler that reads a date box, or follows its changes, asks this first and stops on false.
 bool typedDateTaken(QDateTimeEdit* box);
 // The same for the boxes of a range, in order; false at the first that is refused.
 bool typedDatesTaken(std::initializer_list<QDateTimeEdit*> boxes);

@@ -549,6 +549,18 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(p.texts(), QStringList{"您确实要删除选中记录吗？"});
         QCOMPARE(column(page.jthModel, 3), (QStringList{"次日", "首日"}));
+        p.clear();
+
+        // Typed into a calendar, a date is typed into its box: taken as typed, or refused.
+        korva::test::typeIntoCalendar(page.dtStart, "20240302");
+        QTest::keyClick(korva::test::keyTarget(), Qt::Key_Return);
+        QCOMPARE(page.dtStart->date(), QDate(2024, 3, 2));
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"次日"}));
+        korva::test::typeIntoCalendar(page.dtEnd, "20240230");
+        QTest::keyClick(korva::test::keyTarget(), Qt::Key_Return);
+        QCOMPARE(p.texts(), QStringList{korva::typedDateWarning("20240230", korva::DateForm::Date)});
+        QCOMPARE(page.dtEnd->date(), QDate(2024, 3, 11));
+        QCOMPARE(column(page.jthModel, 3), (QStringList{"次日"}));
     }
 
     // A key held on a delete button presses it once: the question it raised stays open through the

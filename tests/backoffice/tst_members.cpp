@@ -440,7 +440,7 @@ private Q_SLOTS:
     void expiryTyped_data()
     {
         QTest::addColumn<bool>("batch");
-        QTest::addColumn<int>("at"); // where the click falls; -1: select all instead
+        QTest::addColumn<int>("at"); // where the click falls; kOverAll: select all; kInCalendar: into the calendar
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("byKey"); // the dialog's F5 rather than its OK button
         QTest::addColumn<QString>("stored"); // empty: refused
@@ -455,6 +455,10 @@ private Q_SLOTS:
             QTest::addRow("%s: month 13", w) << batch << 6 << "2026-13-01" << false << "";
             QTest::addRow("%s: nines", w) << batch << 2 << "99999999" << true << "";
             QTest::addRow("%s: partial", w) << batch << 9 << "2026-0" << false << "";
+            QTest::addRow("%s: into the calendar", w) << batch << test::kInCalendar << "20310630" << true
+                                                      << "2031-06-30 03:04:05";
+            QTest::addRow("%s: into the calendar, February 30", w) << batch << test::kInCalendar << "20260230" << false
+                                                                   << "";
         }
     }
     void expiryTyped()
@@ -471,8 +475,7 @@ private Q_SLOTS:
         const QDateTime held(QDate(2030, 1, 2), QTime(3, 4, 5));
         const auto type = [&](QDateTimeEdit* box) {
             box->setDateTime(held);
-            if (at < 0) test::typeOver(box, typed);
-            else test::clickAndType(box, at, typed);
+            test::typeDate(box, at, typed);
         };
         const auto refused = [&](QDateTimeEdit* box) {
             QCOMPARE(box->dateTime(), held);

@@ -102,7 +102,7 @@ private Q_SLOTS:
     // with the warning, the box keeps its date and the focus, and nothing is stored.
     void changeDateTyped_data()
     {
-        QTest::addColumn<int>("at"); // where the click falls; -1: select all instead
+        QTest::addColumn<int>("at"); // where the click falls; kOverAll: select all; kInCalendar: into the calendar
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("byButton");
         QTest::addColumn<QString>("stored"); // empty: refused
@@ -116,6 +116,9 @@ private Q_SLOTS:
         QTest::newRow("month 13, OK") << -1 << "2026-13-01" << true << "";
         QTest::newRow("partial, F5") << 2 << "2026-0" << false << "";
         QTest::newRow("nines, OK") << 6 << "99999999" << true << "";
+        QTest::newRow("into the calendar, F5") << korva::test::kInCalendar << "20260305" << false
+                                               << "2026-03-05 00:00:00";
+        QTest::newRow("into the calendar, February 30, OK") << korva::test::kInCalendar << "20260230" << true << "";
     }
     void changeDateTyped()
     {
@@ -131,8 +134,7 @@ private Q_SLOTS:
             dlg->editID->setText("G1");
             dlg->editYdsl->setText("1");
             dlg->dtYd->setDate(QDate(2024, 6, 1));
-            if (at < 0) korva::test::typeOver(dlg->dtYd, typed);
-            else korva::test::clickAndType(dlg->dtYd, at, typed);
+            korva::test::typeDate(dlg->dtYd, at, typed);
             if (byButton) QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
             else QTest::keyClick(dlg->dtYd, Qt::Key_F5);
             stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;

@@ -34,6 +34,7 @@
 #include <QPieSlice>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -234,6 +235,10 @@ private Q_SLOTS:
     void enterRunsTheQuery();
     void datesTyped_data();
     void datesTyped();
+    void calendarTypedThenEnter_data();
+    void calendarTypedThenEnter();
+    void typingEndedByATab_data();
+    void typingEndedByATab();
     void enterOnFocusedButton();
     void seriesReplaced();
     void emptyExport();
@@ -603,7 +608,7 @@ void TestTongji::datesTyped_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("at"); // where the click falls; -1: select all instead
+    QTest::addColumn<int>("at"); // where the click falls; kOverAll: select all; kInCalendar: into the calendar
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("shown"); // the query's result: orders, months, goods, orders left
     QTest::addColumn<QString>("named");     // refused: the text the warning names
@@ -623,6 +628,10 @@ void TestTongji::datesTyped_data()
     QTest::newRow("day to, nines") << 0 << "dtDayEnd" << 1 << "99999999" << jan << "99999999";
     QTest::newRow("day from, partial") << 0 << "dtDayStart" << 6 << "2025-0" << jan << "2025-0";
     QTest::newRow("day to, a day that is not") << 0 << "dtDayEnd" << 9 << "32" << jan << "2025-01-32";
+    QTest::newRow("day from, into the calendar") << 0 << "dtDayStart" << kInCalendar << "20250115"
+                                                 << QStringList{"L005"} << "";
+    QTest::newRow("day to, into the calendar, February 30") << 0 << "dtDayEnd" << kInCalendar << "20250230" << jan
+                                                            << "20250230";
     // Month tab, 2025-01 to 2025-02 before.
     const QStringList janFeb{"2025年01月|26.7", "2025年02月|0"};
     QTest::newRow("month to, click on the month") << 1 << "dtMonEnd" << 6 << "2025-3"
@@ -639,6 +648,11 @@ void TestTongji::datesTyped_data()
     QTest::newRow("purge from, without the time") << 4 << "dtClStart" << -1 << "2025-03-10"
                                                   << QStringList{"L001", "L002", "L003", "L004", "L005", "L006", "L007", "L008"}
                                                   << "2025-03-10";
+    QTest::newRow("purge from, into the calendar") << 4 << "dtClStart" << kInCalendar << "2025-01-15 18:00:00"
+                                                   << QStringList{"L001", "L002", "L003", "L004", "L007", "L008"} << "";
+    QTest::newRow("purge from, into the calendar, a date alone")
+        << 4 << "dtClStart" << kInCalendar << "20250315"
+        << QStringList{"L001", "L002", "L003", "L004", "L005", "L006", "L007", "L008"} << "20250315";
 }
 
 void TestTongji::datesTyped()
@@ -674,8 +688,7 @@ void TestTongji::datesTyped()
     auto* d = w->findChild<QDateTimeEdit*>(box);
     QVERIFY(d);
     const QDateTime held = d->dateTime();
-    if (at < 0) typeOver(d, typed);
-    else clickAndType(d, at, typed);
+    typeDate(d, at, typed);
     prompts->answers = {true};
     click(query);
     if (named.isEmpty()) {
@@ -691,6 +704,105 @@ void TestTongji::datesTyped()
         QCOMPARE(result(), before);
         QCOMPARE(result(), shown);
     }
+}
+
+// A date typed into a box's calendar and Enter, as the user who typed it meant: the date is taken
+// exactly, or refused with the warning; a query or a purge that follows runs on the date the box
+// shows, never on one the calendar made up (it made 1752-09-14, the box's earliest, of "20250315",
+// and the purge then took every order up to the end of the range).
+void TestTongji::calendarTypedThenEnter_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held"); // the date the box holds after the Enter
+    QTest::addColumn<QStringList>("shown"); // the query's orders, or the orders the purge left
+    QTest::addColumn<QString>("named");     // refused: the text the warning names
+    const QStringList all{"L001", "L002", "L003", "L004", "L005", "L006", "L007", "L008"};
+    // The day range 2025-01-01 to 2025-01-31 before; the purge range 2025-03-10 00:00 to 12:00.
+    QTest::newRow("day from") << "dtDayStart" << "20250115" << "2025-01-15 00:00:00" << QStringList{"L005"} << "";
+    QTest::newRow("day from, no such day") << "dtDayStart" << "20250230" << "2025-01-01 00:00:00"
+                                           << QStringList{"L005", "L003"} << "20250230";
+    QTest::newRow("purge from, a date alone") << "dtClStart" << "20250315" << "2025-03-10 00:00:00"
+                                              << QStringList{"L001", "L002", "L003", "L004", "L005", "L007", "L008"}
+                                              << "20250315";
+    QTest::newRow("purge from, date and time") << "dtClStart" << "2025-3-10 9:00:01" << "2025-03-10 09:00:01" << all
+                                               << "";
+}
+
+void TestTongji::calendarTypedThenEnter()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, named);
+    const bool purge = box == "dtClStart";
+    w->pageTj->setCurrentIndex(purge ? 4 : 0);
+    w->dtDayStart->setDate(QDate(2025, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 1, 31));
+    w->dtClStart->setDateTime(QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+    w->dtClEnd->setDateTime(QDateTime(QDate(2025, 3, 10), QTime(12, 0)));
+    auto* d = w->findChild<QDateTimeEdit*>(box);
+    typeIntoCalendar(d, typed);
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    QVERIFY(!d->calendarWidget()->isVisible());
+    QCOMPARE(d->dateTime().toString("yyyy-MM-dd HH:mm:ss"), held);
+    QCOMPARE(lineOf(d)->text(), d->dateTime().toString(d->displayFormat()));
+    const QStringList warned = named.isEmpty() ? QStringList()
+                                               : QStringList{typedDateWarning(named, purge ? DateForm::DateTime
+                                                                                           : DateForm::Date)};
+    QCOMPARE(prompts->texts(), warned);
+    prompts->answers = {true};
+    click(purge ? w->btnCl : w->btnDayFind);
+    if (purge) {
+        QCOMPARE(prompts->texts(), warned + QStringList({"您确实要清除指定时间段的数据吗？", "清除完毕！"}));
+        QCOMPARE(column(store->db(), "SELECT conid FROM con ORDER BY conid"), shown);
+    } else {
+        QStringList rows;
+        for (const QString& row : rowsOf(w->mdlDay)) rows << row.section('|', 0, 0);
+        QCOMPARE(rows, shown);
+    }
+}
+
+// A date typed over a box of the day tab and the tab left by a click on another tab or by its
+// mnemonic: the typing ends there. The box holds the date typed, or refuses the text with the
+// warning and keeps its date; back on the tab, the query runs on the date the box shows.
+void TestTongji::typingEndedByATab_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    for (const bool byKey : {false, true}) {
+        const char* how = byKey ? "Alt+M" : "click";
+        QTest::addRow("%s, a date", how) << byKey << "2025-01-10" << QStringList{"L003"};
+        QTest::addRow("%s, no such day", how) << byKey << "2025-02-30" << QStringList{"L005", "L003"};
+    }
+}
+
+void TestTongji::typingEndedByATab()
+{
+    QFETCH(bool, byKey);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    w->pageTj->setCurrentIndex(0);
+    w->dtDayStart->setDate(QDate(2025, 1, 1));
+    w->dtDayEnd->setDate(QDate(2025, 1, 31));
+    typeOver(w->dtDayEnd, typed);
+    if (byKey) QTest::keyClick(w->dtDayEnd, Qt::Key_M, Qt::AltModifier);
+    else QTest::mouseClick(w->pageTj->tabBar(), Qt::LeftButton, {}, w->pageTj->tabBar()->tabRect(1).center());
+    QCoreApplication::processEvents(); // a warning owed after the click comes now
+    QCOMPARE(w->pageTj->currentIndex(), 1);
+    const bool refused = typed == "2025-02-30";
+    const QStringList warned = refused ? QStringList{typedDateWarning(typed, DateForm::Date)} : QStringList();
+    QCOMPARE(prompts->texts(), warned);
+    QCOMPARE(w->dtDayEnd->date(), refused ? QDate(2025, 1, 31) : QDate(2025, 1, 10));
+    QCOMPARE(lineOf(w->dtDayEnd)->text(), w->dtDayEnd->date().toString("yyyy-MM-dd"));
+    w->pageTj->setCurrentIndex(0);
+    click(w->btnDayFind);
+    QStringList rows;
+    for (const QString& row : rowsOf(w->mdlDay)) rows << row.section('|', 0, 0);
+    QCOMPARE(rows, shown);
+    QCOMPARE(prompts->texts().size(), refused ? 1 : 0);
 }
 
 // Dates typed and Enter in a box run the query; Enter on the focused export button exports.

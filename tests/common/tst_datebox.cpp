@@ -11,9 +11,9 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 using namespace korva;
@@ -41,13 +41,14 @@ DateForm formOf(const QString& kind)
     return kind == "month" ? DateForm::Month : kind == "stamp" ? DateForm::DateTime : DateForm::Date;
 }
 
-// A window with a date box, a text box and a query button that reads the date (Enter presses it;
-// F5 runs it too, as the dialogs' F5 does).
+// A window with a label, a date box, a text box and a query button that reads the date (Enter
+// presses it; F5 runs it too, as the dialogs' F5 does).
 class Window : public QDialog {
 public:
     explicit Window(const QString& kind, bool typed = true)
     {
         auto* row = new QHBoxLayout(this);
+        row->addWidget(note = new QLabel(QStringLiteral("日期："), this));
         row->addWidget(box = makeBox(kind, this, typed));
         row->addWidget(other = new QLineEdit(this));
         row->addWidget(find = new QPushButton(QStringLiteral("查询"), this));
@@ -71,12 +72,21 @@ public:
         if (!typedDateTaken(box)) return;
         queried << box->dateTime().toString(kFull);
     }
+    // Reads the date at every change of it, as a report that follows its date box does.
+    void followChanges()
+    {
+        connect(box, &QDateTimeEdit::dateTimeChanged, this, [this] {
+            if (typedDateTaken(box)) followed << box->dateTime().toString(kFull);
+        });
+    }
+    QLabel* note;
     QDateTimeEdit* box;
     QLineEdit* other;
     QPushButton* find;
     QPushButton* cancel;
     QDateTime start;
-    QStringList queried; // the dates each query ran with
+    QStringList queried;  // the dates each query ran with
+    QStringList followed; // the dates read at the changes
 };
 
 void press(QWidget* w, Qt::Key key, bool repeat, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -85,17 +95,6 @@ void press(QWidget* w, Qt::Key key, bool repeat, Qt::KeyboardModifiers mods = Qt
     QApplication::sendEvent(w, &e);
     QKeyEvent r(QEvent::KeyRelease, key, mods, QString(), repeat);
     QApplication::sendEvent(w, &r);
-}
-
-// Opens the calendar of a box as a click on its arrow does.
-void clickArrow(QDateTimeEdit* box)
-{
-    QStyleOptionComboBox opt;
-    opt.initFrom(box);
-    opt.editable = true;
-    opt.subControls = QStyle::SC_All;
-    const QRect r = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
 }
 
 } // namespace
@@ -113,9 +112,12 @@ private Q_SLOTS:
     void endings_data();
     void endings();
     void heldKeys();
+    void wheel();
     void likePlainBox_data();
     void likePlainBox();
     void calendar();
+    void calendarTyped_data();
+    void calendarTyped();
     void pasteAndInputMethod();
     void otherWindowInFront();
 };
@@ -306,13 +308,14 @@ void TestDateBox::typed()
 
 // However the typing ends, the date is taken before anything reads it, or refused before
 // anything runs: Enter, F5 (a dialog's key), a click on the query button, Tab, a click into
-// another box, Up. A click on Cancel closes the window without a word.
+// another box, Up, an F-key the window has no use for, a click on a label (which takes no focus).
+// A click on Cancel closes the window without a word.
 void TestDateBox::endings_data()
 {
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("queries"); // the ending runs the query
-    for (const char* e : {"Enter", "F5", "button", "Tab", "other box", "Up", "Cancel"}) {
+    for (const char* e : {"Enter", "F5", "button", "Tab", "other box", "Up", "F7", "label", "Cancel"}) {
         const bool q = QByteArray(e) == "Enter" || QByteArray(e) == "F5" || QByteArray(e) == "button";
         QTest::addRow("%s, a date", e) << e << "2026-3-5" << q;
         QTest::addRow("%s, no date", e) << e << "2026-02-30" << q;
@@ -334,6 +337,8 @@ void TestDateBox::endings()
     else if (ending == "Tab") QTest::keyClick(w.box, Qt::Key_Tab);
     else if (ending == "Up") QTest::keyClick(w.box, Qt::Key_Up);
     else if (ending == "Cancel") QTest::mouseClick(w.cancel, Qt::LeftButton);
+    else if (ending == "F7") QTest::keyClick(w.box, Qt::Key_F7);
+    else if (ending == "label") QTest::mouseClick(w.note, Qt::LeftButton);
     else QTest::mouseClick(w.other, Qt::LeftButton);
     QCoreApplication::processEvents(); // a warning owed after the focus left comes now
     const bool date = typed == "2026-3-5";
@@ -402,6 +407,48 @@ void TestDateBox::heldKeys()
     QTest::keyClick(w.box, Qt::Key_Return);
     QCOMPARE(w.queried, QStringList{"2026-04-01 00:00:00"});
     QCOMPARE(prompts.texts(), QStringList());
+}
+
+// The wheel over the box ends a typing: the date typed is taken, then stepped. After a refusal the
+// wheel is the user's own choice of a date, as an arrow key is: what follows the change reads the
+// date the box then shows.
+void TestDateBox::wheel()
+{
+    ScriptedPrompter prompts;
+    Window w("day");
+    w.followChanges();
+    typeOver(w.box, "2026-3-5");
+    wheelOver(w.box, 1);
+    QCOMPARE(prompts.texts(), QStringList());
+    QCOMPARE(w.followed.size(), 2);
+    QCOMPARE(w.followed[0], QString("2026-03-05 00:00:00"));
+    QCOMPARE(w.followed[1], w.box->dateTime().toString(kFull));
+    QVERIFY(w.box->date() > QDate(2026, 3, 5));
+
+    // Refused, then the wheel, up and down.
+    const QDateTime held = w.box->dateTime();
+    w.followed.clear();
+    typeOver(w.box, "2026-02-30");
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QCOMPARE(prompts.texts(), QStringList{typedDateWarning("2026-02-30", DateForm::Date)});
+    QCOMPARE(w.box->dateTime(), held);
+    wheelOver(w.box, 1);
+    QVERIFY(w.box->dateTime() > held);
+    QCOMPARE(w.followed, QStringList{w.box->dateTime().toString(kFull)});
+    wheelOver(w.box, -1);
+    QCOMPARE(w.box->dateTime(), held);
+    QCOMPARE(w.followed.size(), 2);
+    QCOMPARE(w.followed[1], held.toString(kFull));
+
+    // Over a text refused, the wheel steps nothing: the warning comes.
+    prompts.clear();
+    w.followed.clear();
+    typeOver(w.box, "2026-04-31");
+    wheelOver(w.box, 1);
+    QCOMPARE(prompts.texts(), QStringList{typedDateWarning("2026-04-31", DateForm::Date)});
+    QCOMPARE(w.box->dateTime(), held);
+    QCOMPARE(w.followed, QStringList());
+    QCOMPARE(w.queried, QStringList());
 }
 
 // The arrow keys, Tab into the box and between its sections, and a section selected and typed over
@@ -498,6 +545,74 @@ void TestDateBox::calendar()
     QCOMPARE(w.box->date(), QDate(2026, 3, 5));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.box));
     QCOMPARE(prompts.texts().size(), 1);
+}
+
+// What is typed into the calendar is typed into the box, over its whole text: the calendar closes
+// at the first key, and the typing goes on in the box and is taken exactly or refused as any
+// typing. (The calendar's own reading of typed keys made 1752-09-14, the box's
+// earliest date, of "20250315".) The box holds 2027-12-14 08:00.
+void TestDateBox::calendarTyped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("before"); // keys in the calendar before the typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // empty: refused
+    QTest::newRow("digits") << "day" << "" << "20250315" << "2025-03-15 00:00:00";
+    QTest::newRow("dashes") << "day" << "" << "2025-3-15" << "2025-03-15 00:00:00";
+    QTest::newRow("after an arrow") << "day" << "Right" << "20250315" << "2025-03-15 00:00:00";
+    QTest::newRow("after an arrow, no such day") << "day" << "Right" << "2025-04-31" << "";
+    QTest::newRow("February 30") << "day" << "" << "20250230" << "";
+    QTest::newRow("a day") << "day" << "" << "15" << "";
+    QTest::newRow("a slip, nine digits") << "day" << "" << "202503155" << "";
+    QTest::newRow("stamp, date and time") << "stamp" << "" << "2025-03-15 09:30:00" << "2025-03-15 09:30:00";
+    QTest::newRow("stamp, a date alone") << "stamp" << "" << "20250315" << "";
+    QTest::newRow("expiry keeps its time") << "expiry" << "" << "2031-6-30" << "2031-06-30 08:00:00";
+}
+
+void TestDateBox::calendarTyped()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    ScriptedPrompter prompts;
+    Window w(kind);
+    clickArrow(w.box);
+    QCalendarWidget* cal = w.box->calendarWidget();
+    QVERIFY(cal->isVisible());
+    if (before == "Right") QTest::keyClick(keyTarget(), Qt::Key_Right); // the box follows the calendar's day
+    const QDateTime shown = w.box->dateTime();
+    QCOMPARE(shown, before == "Right" ? w.start.addDays(1) : w.start);
+    typeWhereFocused(typed);
+    QVERIFY(!cal->isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.box));
+    QCOMPARE(lineOf(w.box)->text(), typed);
+    QCOMPARE(w.box->dateTime(), shown); // nothing taken while typing
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    if (taken.isEmpty()) {
+        QCOMPARE(prompts.texts(), QStringList{typedDateWarning(typed, formOf(kind))});
+        QCOMPARE(w.box->dateTime(), shown);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.box));
+        QCOMPARE(w.queried, QStringList());
+    } else {
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(w.box->dateTime().toString(kFull), taken);
+        QCOMPARE(w.queried, QStringList{taken});
+    }
+
+    // Given by an input method, the text goes the same way.
+    prompts.clear();
+    w.queried.clear();
+    const QDateTime held = w.box->dateTime();
+    clickArrow(w.box);
+    QVERIFY(cal->isVisible());
+    QInputMethodEvent ime(QString(), {});
+    ime.setCommitString(QStringLiteral("２０２６０２３０"));
+    QApplication::sendEvent(keyTarget(), &ime);
+    QVERIFY(!cal->isVisible());
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    QCOMPARE(prompts.texts(), QStringList{typedDateWarning(QStringLiteral("２０２６０２３０"), formOf(kind))});
+    QCOMPARE(w.box->dateTime(), held);
 }
 
 // A date pasted or given by an input method is a typed text like any other.

@@ -3,14 +3,17 @@
 // typed over the whole text of a date box or after a click into it, and keys held down over the boxes
 // they open.
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -264,6 +267,59 @@ inline void clickAndType(QDateTimeEdit* box, int at, const QString& text)
 {
     clickAt(box, at);
     QTest::keyClicks(box, text);
+}
+
+// Types text key by key, each key where the platform sends it at its moment (a key that closes a
+// popup or moves the focus sends the next ones elsewhere).
+inline void typeWhereFocused(const QString& text)
+{
+    for (const QChar c : text) QTest::keyClick(keyTarget(), c.toLatin1());
+}
+
+// Opens the calendar of a date box as a click on its arrow does.
+inline void clickArrow(QDateTimeEdit* box)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const QRect r = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
+}
+
+// Opens the calendar of a date box by its arrow and types text into it.
+inline void typeIntoCalendar(QDateTimeEdit* box, const QString& text)
+{
+    activate(box);
+    clickArrow(box);
+    QVERIFY(box->calendarWidget() && box->calendarWidget()->isVisible());
+    typeWhereFocused(text);
+    // (The offscreen platform makes the calendar's window the active one once it has closed: the
+    // box's window is made active again, as it stays on a desktop.)
+    QCoreApplication::processEvents();
+    box->window()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), box->window());
+}
+
+// Where the date tables of the tests type a date: after a click at index at of the box's text,
+// over the whole text, or into the box's calendar.
+constexpr int kOverAll = -1;
+constexpr int kInCalendar = -2;
+inline void typeDate(QDateTimeEdit* box, int at, const QString& text)
+{
+    if (at == kOverAll) typeOver(box, text);
+    else if (at == kInCalendar) typeIntoCalendar(box, text);
+    else clickAndType(box, at, text);
+}
+
+// Turns the mouse wheel over a date box's text by steps notches (up when positive). (The box gets
+// the turn its line passes on.)
+inline void wheelOver(QDateTimeEdit* box, int steps)
+{
+    const QPoint at = lineOf(box)->geometry().center();
+    QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &e);
 }
 
 } // namespace korva::test

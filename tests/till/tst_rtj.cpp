@@ -2,6 +2,7 @@
 #include "DailyReport.h"
 #include "DateBox.h"
 #include "KeyDriving.h"
+#include "Numbers.h"
 #include "Rights.h"
 #include "Style.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -78,6 +80,22 @@ QStringList labels(const TfrmRtj& w)
 {
     return {w.lblXse->text(), w.lblXscs->text(), w.lblXsspsl->text(), w.lblXjsk->text(), w.lblYlzf->text(),
             w.lblHykzf->text()};
+}
+
+// The orders and the sales the window shows, and those of the day its box shows, as the report
+// of that day has them.
+QStringList shownOrders(const TfrmRtj& w)
+{
+    QStringList out;
+    for (int r = 0; r < w.lvwLsd->topLevelItemCount(); ++r) out << w.lvwLsd->topLevelItem(r)->text(0);
+    return out << w.lblXse->text();
+}
+QStringList ordersOfTheBoxDay(const TfrmRtj& w)
+{
+    const RtjReport r = buildDailyReport(storeDb(), w.dtDay->date(), QString());
+    QStringList out;
+    for (const RtjOrder& o : r.orders) out << o.conid;
+    return out << (r.summary ? yuanText(r.summary->xse) : QString());
 }
 
 } // namespace
@@ -239,6 +257,18 @@ private Q_SLOTS:
         QVERIFY(!calendar->isVisible());
         QCOMPARE(w.dtDay->date(), kDay.addDays(1));
         QCOMPARE(labels(w), (QStringList{"13.50元", "1", "9", "13.50元", "0.00元", "0.00元"}));
+        // A day typed into the calendar is typed into the box.
+        QTest::keyClick(w.dtDay, Qt::Key_F4);
+        QVERIFY(calendar->isVisible());
+        korva::test::typeWhereFocused("20260310");
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(korva::test::lineOf(w.dtDay)->text(), QString("20260310"));
+        QCoreApplication::processEvents(); // (the offscreen platform's late activation of the calendar)
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+        QTest::keyClick(korva::test::keyTarget(), Qt::Key_Return);
+        QCOMPARE(w.dtDay->date(), kDay);
+        QCOMPARE(labels(w), (QStringList{"71.70元", "3", "8.5", "29.40元", "32.00元", "10.30元"}));
         QTest::keyClick(w.dtDay, Qt::Key_F4);
         QVERIFY(calendar->isVisible());
         QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
@@ -274,6 +304,11 @@ private Q_SLOTS:
         QTest::newRow("month 13, F3") << 6 << "2026-13-10" << "F3" << QStringList{} << true;
         QTest::newRow("nines, Tab") << 1 << "99999999" << "Tab" << QStringList{} << true;
         QTest::newRow("partial, Enter") << 9 << "2026-0" << "Enter" << QStringList{} << true;
+        QTest::newRow("into the calendar, Enter") << korva::test::kInCalendar << "20260310" << "Enter" << day << false;
+        QTest::newRow("into the calendar, F3") << korva::test::kInCalendar << "2026-3-11" << "F3" << QStringList{"L006"}
+                                               << false;
+        QTest::newRow("into the calendar, February 30, Enter") << korva::test::kInCalendar << "20260230" << "Enter"
+                                                               << QStringList{} << true;
     }
     void dayTyped()
     {
@@ -291,8 +326,7 @@ private Q_SLOTS:
         w.dtDay->setDate(QDate(2026, 3, 12));
         int built = 0;
         connect(w.dtDay, &QDateEdit::dateChanged, &w, [&] { ++built; });
-        if (at < 0) korva::test::typeOver(w.dtDay, typed);
-        else korva::test::clickAndType(w.dtDay, at, typed);
+        korva::test::typeDate(w.dtDay, at, typed);
         QCOMPARE(built, 0); // nothing built while the day is being typed
         QCOMPARE(w.lvwLsd->topLevelItemCount(), 0);
         QTest::keyClick(w.dtDay, ending == "Enter" ? Qt::Key_Return : ending == "F3" ? Qt::Key_F3 : Qt::Key_Tab);
@@ -309,6 +343,79 @@ private Q_SLOTS:
             QCOMPARE(prompts.texts(), QStringList());
             QVERIFY(w.isVisible());
         }
+    }
+
+    // The day typed over its box, and the typing ended in a way that leaves the focus in the box: a
+    // click on the other page's tab or on a label, F9 or F8 (the pages' keys), the wheel. The report
+    // is that of the day the box then shows; a text that is no date gets the warning, and the box
+    // and the report keep the previous day.
+    void dayTypedThenElsewhere_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("typed");
+        for (const char* e : {"tab click", "F9", "F8", "label click", "wheel"})
+            for (const char* t : {"2026-03-10", "2026-02-30"}) QTest::addRow("%s, %s", e, t) << e << t;
+    }
+    void dayTypedThenElsewhere()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, typed);
+        Store store(true);
+        fixtureDay(store);
+        CzyName = "Admin";
+        ScriptedPrompter prompts;
+        TfrmRtj w;
+        w.show();
+        w.dtDay->setDate(QDate(2026, 3, 12));
+        if (ending == "F8") w.pageTj->setCurrentWidget(w.tabSp);
+        korva::test::typeOver(w.dtDay, typed);
+        if (ending == "tab click")
+            QTest::mouseClick(w.pageTj->tabBar(), Qt::LeftButton, {}, w.pageTj->tabBar()->tabRect(1).center());
+        else if (ending == "F9") QTest::keyClick(w.dtDay, Qt::Key_F9);
+        else if (ending == "F8") QTest::keyClick(w.dtDay, Qt::Key_F8);
+        else if (ending == "label click") QTest::mouseClick(w.Label3, Qt::LeftButton);
+        else korva::test::wheelOver(w.dtDay, 1);
+        QCoreApplication::processEvents(); // a warning owed after the click comes now
+        if (ending != "wheel" && ending != "label click")
+            QCOMPARE(w.pageTj->currentWidget(), ending == "F8" ? w.tbLsd : w.tabSp);
+        if (typed == "2026-02-30") {
+            QCOMPARE(prompts.texts(), QStringList{typedDateWarning(typed, DateForm::Date)});
+            QCOMPARE(w.dtDay->date(), QDate(2026, 3, 12));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.dtDay));
+        } else {
+            QCOMPARE(prompts.texts(), QStringList());
+            // (The wheel steps the day taken.)
+            QVERIFY(ending == "wheel" ? w.dtDay->date() > QDate(2026, 3, 10) : w.dtDay->date() == QDate(2026, 3, 10));
+        }
+        QCOMPARE(korva::test::lineOf(w.dtDay)->text(), w.dtDay->date().toString("yyyy-MM-dd"));
+        QCOMPARE(shownOrders(w), ordersOfTheBoxDay(w));
+    }
+
+    // After a day refused, the wheel over the box steps its day, and the report follows the box.
+    void wheelAfterRefusal()
+    {
+        Store store(true);
+        fixtureDay(store);
+        CzyName = "Admin";
+        ScriptedPrompter prompts;
+        TfrmRtj w;
+        w.show();
+        w.dtDay->setDate(kDay);
+        const QStringList day{"L002", "L001", "L005", "71.70元"};
+        QCOMPARE(shownOrders(w), day);
+        korva::test::typeOver(w.dtDay, "2026-02-30");
+        QTest::keyClick(w.dtDay, Qt::Key_Return);
+        QCOMPARE(prompts.texts(), QStringList{typedDateWarning("2026-02-30", DateForm::Date)});
+        QCOMPARE(w.dtDay->date(), kDay);
+        QCOMPARE(shownOrders(w), day);
+        korva::test::wheelOver(w.dtDay, 1);
+        QVERIFY(w.dtDay->date() > kDay);
+        QCOMPARE(shownOrders(w), ordersOfTheBoxDay(w));
+        QVERIFY(shownOrders(w) != day);
+        korva::test::wheelOver(w.dtDay, -1);
+        QCOMPARE(w.dtDay->date(), kDay);
+        QCOMPARE(shownOrders(w), day);
+        QCOMPARE(prompts.texts().size(), 1);
     }
 
     void openedFromTheSaleScreen()
