@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 namespace korva {
 
@@ -35,6 +36,58 @@ QString moneyText(double v)
 }
 
 QString yuanText(double v) { return moneyText(v) + QStringLiteral("元"); }
+
+namespace {
+
+// Below this a double still tells cents apart, and a count of cents is exact in a double.
+constexpr double kCentsLimit = 1e13;
+
+// Cents of |v| < kCentsLimit: the 15 significant digits of numText, rounded half up on them.
+qint64 decimalCents(double v)
+{
+    // Most amounts are whole cents already: the double nearest to a count of cents over 100, whose
+    // shortest text is that count's.
+    const double whole = std::round(v * 100.0);
+    if (whole / 100.0 == v) return qint64(whole);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v)); // d.dddddddddddddde[+-]x; only digits are read
+    qint64 digits = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
+    const int exp = *p ? std::atoi(p + 1) : 0;
+    // |v| = digits x 10^(exp - 14), so its cents are digits x 10^(exp - 12): drop 12 - exp digits.
+    const int drop = 12 - exp;
+    qint64 cents;
+    if (drop <= 0) {
+        cents = digits; // from 1e12 up the fifteen digits end at the cents
+    } else if (drop > 16) {
+        cents = 0; // below a hundredth of a cent
+    } else {
+        qint64 unit = 1;
+        for (int i = 0; i < drop; ++i) unit *= 10;
+        cents = digits / unit + (digits % unit >= unit / 2 ? 1 : 0);
+    }
+    return v < 0 ? -cents : cents;
+}
+
+} // namespace
+
+double roundCents(double v)
+{
+    if (!std::isfinite(v) || !(std::fabs(v) < kCentsLimit)) return v;
+    return double(decimalCents(v)) / 100.0 + 0.0; // no -0
+}
+
+qint64 toCents(double yuan)
+{
+    if (std::fabs(yuan) < kCentsLimit) return decimalCents(yuan);
+    // Saturated beyond any count of cents.
+    const double c = std::round(yuan * 100.0);
+    if (!(c < 9.2e18)) return std::numeric_limits<qint64>::max();
+    if (!(c > -9.2e18)) return std::numeric_limits<qint64>::min();
+    return qint64(c);
+}
 
 std::optional<double> toDouble(const QString& text)
 {

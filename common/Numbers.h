@@ -13,6 +13,15 @@ QString moneyText(double v);
 // Money followed by "元", as every total is shown.
 QString yuanText(double v);
 
+// Money in whole cents, rounded half up (away from zero) on the decimal value the number's general
+// text says, not on the double behind it: 5.225 gives 5.23 and 2.675 gives 2.68, although their
+// doubles lie just below; 1.1 + 2.2 gives 3.3. Beyond ten thousand billion a double holds no
+// cents to round to, and the value stays as it is.
+double roundCents(double v);
+// The same amount as a count of cents, the one form in which money is compared: a saturated
+// count for amounts beyond any count of cents (1e20 typed as cash still compares right).
+qint64 toCents(double yuan);
+
 // Strict conversions of entered or stored text: the whole text (blanks around it allowed) must
 // be a finite decimal number with optional sign and exponent, or a 32-bit integer.
 std::optional<double> toDouble(const QString& text);

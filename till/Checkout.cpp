@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QSqlError>
 #include <cmath>
-#include <limits>
 
 namespace korva {
 
@@ -18,15 +17,6 @@ std::optional<double> paymentAmount(const QString& text)
     return *v + 0.0; // no -0
 }
 
-qint64 toCents(double yuan)
-{
-    // Saturated: an amount beyond any count of cents (1e20 typed as cash) still compares right.
-    const double c = std::round(yuan * 100.0);
-    if (!(c < 9.2e18)) return std::numeric_limits<qint64>::max();
-    if (!(c > -9.2e18)) return std::numeric_limits<qint64>::min();
-    return qint64(c);
-}
-
 bool paymentCovers(double cash, double card, double stored, double zje)
 {
     return toCents(cash + card + stored) >= toCents(zje);
@@ -34,9 +24,8 @@ bool paymentCovers(double cash, double card, double stored, double zje)
 
 double changeOf(double paid, double zje)
 {
-    const double d = paid - zje;
-    // Beyond 1e15 a double holds no cents to round to.
-    return std::fabs(d) < 1e15 ? std::round(d * 100.0) / 100.0 : d;
+    // Beyond any count of cents roundCents leaves the figures as they are.
+    return roundCents(roundCents(paid) - roundCents(zje));
 }
 
 QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort)
@@ -104,18 +93,21 @@ std::optional<CheckoutResult> paymentRefusal(double cash, double card, double st
         return refusal(CheckoutStatus::NegativeAmount, QStringLiteral("付款金额不能为负数！"));
     if (!std::isfinite(cash + card + stored))
         return refusal(CheckoutStatus::NotANumber, QStringLiteral("输入的金额必须是数值！"));
-    // Change is paid out of the drawer: only cash may exceed what is due. The excess is taken in
-    // cents as a whole, so a card and stored-value split that adds up to the total exactly is never
-    // refused for the residue of its sum. (A total below 0 takes neither card nor stored value.)
+    // Change is paid out of the drawer: only cash may exceed what is due. Both are taken in cents,
+    // so a card and stored-value split that adds up to the total exactly is never refused for the
+    // residue of its sum. (A total below 0 takes neither card nor stored value.)
     const double nonCash = card + stored;
-    if (nonCash > 0 && toCents(nonCash - zje) > 0)
+    if (nonCash > 0 && toCents(nonCash) > toCents(zje))
         return refusal(CheckoutStatus::NonCashOverDue,
                        QStringLiteral("银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！"));
     return std::nullopt;
 }
 
-CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& o)
+CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order)
 {
+    // What is charged is whole cents, whoever computed the total.
+    CheckoutOrder o = order;
+    o.zje = roundCents(order.zje);
     if (auto refused = paymentRefusal(o.cash, o.card, o.stored, o.zje)) return *refused;
 
     Transaction tx(db);

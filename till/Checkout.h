@@ -14,18 +14,18 @@ namespace korva {
 // number here; the payment rule (paymentRefusal) refuses it.
 std::optional<double> paymentAmount(const QString& text);
 
-// Amounts are judged on cents, as they are shown: paying exactly the total shown ("3.30元" for
-// 1.1 + 2.2) is enough.
-qint64 toCents(double yuan);
+// Money is judged in whole cents (toCents, common/Numbers), the amount due as it is charged and
+// shown ("5.23元" for 5.225, "3.30元" for 1.1 + 2.2) and the payment as its sum: paying exactly the
+// figure shown is enough.
 bool paymentCovers(double cash, double card, double stored, double zje);
-// Change for the payment, rounded to cents.
+// Change for the payment, in whole cents: what is paid less what is due, each taken in cents.
 double changeOf(double paid, double zje);
 
 struct CheckoutOrder {
     QString lsdh;              // serial number of the order on the screen
     QVector<SaleLine> lines;   // the sale list, in order
     QString mberId, mberName;  // current member; empty: none
-    double zje = 0;            // total to charge
+    double zje = 0;            // total to charge; charged and stored in whole cents
     double ysje = 0;           // sum of the line amounts
     double cash = 0, card = 0, stored = 0; // payment split
     QString czy;               // operator
@@ -57,7 +57,7 @@ struct CheckoutResult {
 
 // The payment split's own rule, before anything is read or written: no amount below 0, and bank
 // card and stored value together never above the amount due, since change is given only in cash
-// (cash above it is change). Judged on cents: a floating residue of the sum is not "above". None
+// (cash above it is change). Judged in cents: a floating residue of the sum is not "above". None
 // when the split may be settled; otherwise the refusal, with its message and caption. Whether the
 // payment covers the total is the caller's test (paymentCovers).
 std::optional<CheckoutResult> paymentRefusal(double cash, double card, double stored, double zje);
@@ -69,9 +69,9 @@ std::optional<CheckoutResult> paymentRefusal(double cash, double card, double st
 // goods that exists (stock may go below 0); otherwise nothing changes.
 QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort);
 
-// Settles the order: the payment rule first (paymentRefusal); nothing is written unless every step
-// passes, and a failing statement (DbError) rolls the whole settlement back. A held order is settled
-// only while still held.
+// Settles the order: the amount due in whole cents (roundCents), stored as ssje; the payment rule
+// first (paymentRefusal); nothing is written unless every step passes, and a failing statement
+// (DbError) rolls the whole settlement back. A held order is settled only while still held.
 CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order);
 
 } // namespace korva

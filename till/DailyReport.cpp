@@ -1,5 +1,6 @@
 #include "DailyReport.h"
 #include "Db.h"
+#include "Numbers.h"
 
 namespace korva {
 
@@ -22,9 +23,9 @@ RtjReport buildDailyReport(const QSqlDatabase& db, const QDate& day, const QStri
         while (q.next()) {
             RtjOrder o;
             o.conid = q.value(0).toString();
-            o.ssje = q.value(1).toDouble();
-            o.ylfk = q.value(2).toDouble();
-            o.czfk = q.value(3).toDouble();
+            o.ssje = roundCents(q.value(1).toDouble());
+            o.ylfk = roundCents(q.value(2).toDouble());
+            o.czfk = roundCents(q.value(3).toDouble());
             o.mberid = q.value(4).toString();
             o.czy = q.value(5).toString();
             r.orders.append(o);
@@ -54,9 +55,9 @@ RtjReport buildDailyReport(const QSqlDatabase& db, const QDate& day, const QStri
         if (q.next() && q.value(0).toInt() > 0) {
             RtjSummary s;
             s.ct = q.value(0).toInt();
-            s.yl = q.value(1).toDouble();
-            s.cz = q.value(2).toDouble();
-            s.xse = q.value(3).toDouble();
+            s.yl = roundCents(q.value(1).toDouble());
+            s.cz = roundCents(q.value(2).toDouble());
+            s.xse = roundCents(q.value(3).toDouble());
             r.summary = s;
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The till's daily report: the settled orders of one day, the goods sold that day totalled per
 // goods, and the day's summary, for all operators or for one.
+#include "Numbers.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -16,7 +18,8 @@ struct RtjOrder {
     double czfk = 0;  // stored value
     QString mberid;
     QString czy;
-    double cash() const { return ssje - ylfk - czfk; } // the charged amount less card and stored value
+    // The charged amount less card and stored value, in whole cents.
+    double cash() const { return roundCents(ssje - ylfk - czfk); }
 };
 
 struct RtjGoods {
@@ -32,7 +35,7 @@ struct RtjSummary {
     double xse = 0;  // sum of the charged amounts
     double yl = 0;   // bank card
     double cz = 0;   // stored value
-    double cash() const { return xse - yl - cz; }
+    double cash() const { return roundCents(xse - yl - cz); }
 };
 
 struct RtjReport {
@@ -42,7 +45,8 @@ struct RtjReport {
     std::optional<double> slzj;        // quantity sold; none on a day without settled lines
 };
 
-// The report of one day; czy empty: all operators. The day is the half-open range
+// The report of one day; czy empty: all operators. Money is read in whole cents (roundCents), as
+// it was charged. The day is the half-open range
 // [day 00:00:00, next day 00:00:00) on the stored "yyyy-MM-dd HH:mm:ss" text.
 RtjReport buildDailyReport(const QSqlDatabase& db, const QDate& day, const QString& czy);
 

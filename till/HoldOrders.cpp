@@ -42,7 +42,7 @@ HoldResult holdOrder(const QSqlDatabase& db, const HoldInput& in)
 
     const Binds head = {{":c", in.conid},        {":mid", in.mberid}, {":mname", in.mbername},
                         {":czy", in.czy},  {":t", in.createtime}, {":ys", in.ysje},
-                        {":ss", in.ssje}};
+                        {":ss", roundCents(in.ssje)}}; // charged in whole cents
     if (st.isValid()) {
         sqlExec(db,
                 "UPDATE con SET xjfk = 0, ylfk = 0, czfk = 0, mberid = :mid, mbername = :mname, czy = :czy, "

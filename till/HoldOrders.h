@@ -23,7 +23,7 @@ private:
 struct HoldInput {
     QString conid;     // serial number of the order on the screen
     double ysje = 0;   // sum of the line amounts
-    double ssje = 0;   // total to charge, after a whole-order discount
+    double ssje = 0;   // total to charge, after a whole-order discount; stored in whole cents
     QString mberid, mbername;
     QString czy;
     QString createtime;

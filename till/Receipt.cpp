@@ -1,4 +1,5 @@
 #include "Receipt.h"
+#include "Checkout.h"
 #include "Db.h"
 #include "Numbers.h"
 #include "Prompt.h"
@@ -24,6 +25,8 @@ const QString kStars = QStringLiteral("*****************************");
 
 // "%4f" / "%5f": two decimals, right-aligned in at least `width` columns.
 QString column(double v, int width) { return moneyText(v).rightJustified(width, QLatin1Char(' ')); }
+// Money columns in whole cents, as the amount charged below them.
+QString moneyColumn(double v, int width) { return column(roundCents(v), width); }
 
 QFont receiptFont()
 {
@@ -73,9 +76,10 @@ std::optional<QString> receiptText(const QSqlDatabase& db, const QString& lsdh, 
                              "WHERE conid = :id AND st <> 0",
                              {{":id", lsdh}});
     if (!head.next()) return std::nullopt;
-    const double ssje = head.value(0).toDouble();
-    const double ysje = head.value(1).toDouble();
-    const double change = head.value(2).toDouble() + head.value(3).toDouble() + head.value(4).toDouble() - ssje;
+    // Every amount in whole cents: what was charged, the lines' sum beside it, the change.
+    const double ssje = roundCents(head.value(0).toDouble());
+    const double ysje = roundCents(head.value(1).toDouble());
+    const double change = changeOf(head.value(2).toDouble() + head.value(3).toDouble() + head.value(4).toDouble(), ssje);
     const QString czy = head.value(5).toString();
     const QString mberid = head.value(6).toString();
     const QString createtime = head.value(7).toString();
@@ -99,7 +103,7 @@ std::optional<QString> receiptText(const QSqlDatabase& db, const QString& lsdh, 
     while (lines.next()) {
         t += lines.value(0).toString() + kCrLf;
         t += QString(11, QLatin1Char(' ')) + column(lines.value(1).toDouble(), 4) + QLatin1Char(' ')
-             + column(lines.value(2).toDouble(), 5) + QLatin1Char(' ') + column(lines.value(3).toDouble(), 5) + kCrLf;
+             + moneyColumn(lines.value(2).toDouble(), 5) + QLatin1Char(' ') + moneyColumn(lines.value(3).toDouble(), 5) + kCrLf;
     }
     t += kStars + kCrLf;
     if (!mberid.isEmpty()) {

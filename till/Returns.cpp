@@ -1,5 +1,6 @@
 #include "Returns.h"
 #include "Db.h"
+#include "Numbers.h"
 
 #include <algorithm>
 
@@ -32,8 +33,11 @@ QVector<ReturnLine> returnableLines(const QSqlDatabase& db, const QString& conid
 
 double refundFor(double ticked, double ssje)
 {
+    // Refunded in whole cents, as the order was charged; compared with what is left in cents, so
+    // returning the last lines takes the amount charged back to exactly 0.
     const double left = std::max(ssje, 0.0);
-    return ticked > left ? left : ticked;
+    const double refund = roundCents(ticked);
+    return toCents(refund) >= toCents(left) ? left : refund;
 }
 
 ReturnOutcome returnLines(const QSqlDatabase& db, const ReturnRequest& req)

@@ -28,7 +28,7 @@ std::optional<ReturnHead> findReturnOrder(const QSqlDatabase& db, const QString&
 QVector<ReturnLine> returnableLines(const QSqlDatabase& db, const QString& conid);
 
 // What a return of lines summing to `ticked` refunds when `ssje` is still charged for the order:
-// never more than what remains charged, so ssje never goes below 0.
+// their sum in whole cents, never more than what remains charged, so ssje never goes below 0.
 double refundFor(double ticked, double ssje);
 
 struct ReturnRequest {

@@ -89,8 +89,9 @@ double TfrmMain::GetMaxDj(const QString& id) const { return const_cast<TfrmMain*
 
 void TfrmMain::JisuanZje()
 {
-    Zje = sale->total();
-    Ysje = Zje;
+    // The amount charged is whole cents, rounded once here; the sum of the lines stays as it is.
+    Ysje = sale->total();
+    Zje = roundCents(Ysje);
     lblZje->setText(yuanText(Zje));
     ShowGx('2', Zje);
 }

@@ -70,7 +70,7 @@ void TfrmQudan::fill(const QVector<HeldHead>& orders)
 {
     lvwTb->clear();
     for (const HeldHead& h : orders)
-        new QTreeWidgetItem(lvwTb, {h.conid, numText(h.ssje), h.mberid, h.mbername, h.czy, h.createtime});
+        new QTreeWidgetItem(lvwTb, {h.conid, numText(roundCents(h.ssje)), h.mberid, h.mbername, h.czy, h.createtime});
 }
 
 void TfrmQudan::showEvent(QShowEvent* e)
@@ -206,14 +206,14 @@ void TfrmMain::btnQudanClick()
     }
     CurLsdh = o->head.conid;
     m_lsdhDroppedByClear = CurLsdh; // a clear leaves the recalled order held
-    Zje = o->head.ssje;
+    Zje = roundCents(o->head.ssje); // charged in whole cents, whatever the head holds
     ShowGx('2', Zje);
     lblLsdh->setText(CurLsdh);
     MberID = o->head.mberid;
     lblMberID->setText(MberID.isEmpty() ? QStringLiteral("无") : MberID);
     MberName = o->head.mbername;
     Ysje = o->head.ysje;
-    lblZje->setText(numText(o->head.ssje) + QStringLiteral("元"));
+    lblZje->setText(numText(Zje) + QStringLiteral("元"));
     sale->setLines(o->lines);
 }
 

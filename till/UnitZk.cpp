@@ -151,8 +151,8 @@ void TfrmZk::btnOKClick()
             m->JisuanZje();
         }
     } else {
-        m->Zje = *p;
-        m->lblZje->setText(numText(*p) + QStringLiteral("元"));
+        m->Zje = roundCents(*p); // charged in whole cents, as every total
+        m->lblZje->setText(numText(m->Zje) + QStringLiteral("元"));
     }
     done(QDialog::Accepted);
 }

@@ -108,7 +108,7 @@ inline QStringList storeProblems(const QSqlDatabase& db, const Opening& open, St
 
     // Each head: its lines carry its state; remaining plus returned lines make its amount due;
     // a settled order charges what was paid, less the refunds (never below 0).
-    struct Sums { double je = 0, thje = 0; int wrongSt = 0; };
+    struct Sums { double je = 0, thje = 0; int wrongSt = 0, returned = 0; };
     QHash<QString, Sums> sums;
     QSqlQuery x = rows("SELECT x.conid, sum(x.je), sum(x.st <> c.st) FROM xiangxi x JOIN con c ON c.conid = x.conid "
                        "GROUP BY x.conid");
@@ -116,8 +116,11 @@ inline QStringList storeProblems(const QSqlDatabase& db, const Opening& open, St
         sums[x.value(0).toString()].je = x.value(1).toDouble();
         sums[x.value(0).toString()].wrongSt = x.value(2).toInt();
     }
-    QSqlQuery t = rows("SELECT conid, sum(je) FROM thjl GROUP BY conid");
-    while (t.next()) sums[t.value(0).toString()].thje = t.value(1).toDouble();
+    QSqlQuery t = rows("SELECT conid, sum(je), count(*) FROM thjl GROUP BY conid");
+    while (t.next()) {
+        sums[t.value(0).toString()].thje = t.value(1).toDouble();
+        sums[t.value(0).toString()].returned = t.value(2).toInt();
+    }
 
     QHash<QString, double> memberDelta; // expected ye - opening ye
     QSqlQuery h = rows("SELECT conid, st, xjfk, ylfk, czfk, ysje, ssje, mberid FROM con");
@@ -134,8 +137,10 @@ inline QStringList storeProblems(const QSqlDatabase& db, const Opening& open, St
         if (!near(s.je + s.thje, ysje))
             bad << QStringLiteral("%1: lines %2 + returned %3 != ysje %4").arg(id, numText(s.je), numText(s.thje), numText(ysje));
         if (settled) {
+            // A return refunds the sum of its lines in whole cents: half a cent at most off their
+            // amounts each time, and never below 0.
             const double expect = std::max(0.0, paid - s.thje);
-            if (!near(ssje, expect))
+            if (!near(ssje, expect) && std::fabs(ssje - expect) > 0.005 * s.returned + 1e-9)
                 bad << QStringLiteral("%1: ssje %2, paid %3 less returns %4 gives %5")
                            .arg(id, numText(ssje), numText(paid), numText(s.thje), numText(expect));
             if (!mber.isEmpty()) {

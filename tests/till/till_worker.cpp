@@ -121,7 +121,7 @@ public:
         o.mberId = mberid;
         o.mberName = mberid.isEmpty() ? QString() : QStringLiteral("会员") + mberid;
         o.ysje = sum(lines);
-        o.zje = discount ? cents(o.ysje * (0.8 + unit() * 0.2)) : o.ysje;
+        o.zje = roundCents(discount ? o.ysje * (0.8 + unit() * 0.2) : o.ysje); // as the sale screen charges it
         o.czy = m_czy;
         o.kcbz = readSetting(m_db, QStringLiteral("kcbz")); // as the checkout window reads it, at each settling
         o.jfYuan = 10;

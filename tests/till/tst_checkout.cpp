@@ -9,9 +9,11 @@
 #include "Sysinfo.h"
 #include "TillTestSupport.h"
 #include "UnitGL.h"
+#include "UnitInputStr.h"
 #include "UnitJiezhang.h"
 #include "UnitMain.h"
 #include "UnitRtj.h"
+#include "UnitZk.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -20,6 +22,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <cmath>
+#include <limits>
+#include <memory>
 
 
 using namespace korva;
@@ -131,6 +137,41 @@ private Q_SLOTS:
         QCOMPARE(changeOf(3.3, zje), 0.0);
         QCOMPARE(changeOf(10, 25.5), -15.5);
         QCOMPARE(changeOf(30, 25.5), 4.5);
+    }
+
+    // Money in whole cents: half up on the decimal value a total's text says, not on the double
+    // behind it, and compared as counts of those cents.
+    void roundedToCents_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("5.225, just below as a double") << 5.225 << 5.23 << qint64(523);
+        QTest::newRow("2.675") << 2.675 << 2.68 << qint64(268);
+        QTest::newRow("1.615") << 1.615 << 1.62 << qint64(162);
+        QTest::newRow("1.005") << 1.005 << 1.01 << qint64(101);
+        QTest::newRow("0.125") << 0.125 << 0.13 << qint64(13);
+        QTest::newRow("weight 0.125 x 0.52") << 0.125 * 0.52 << 0.07 << qint64(7);
+        QTest::newRow("member 95% of 1.70") << 1.7 * 95 / 100 << 1.62 << qint64(162);
+        QTest::newRow("1.1 + 2.2") << 1.1 + 2.2 << 3.3 << qint64(330);
+        QTest::newRow("just under half a cent") << 0.0049999 << 0.0 << qint64(0);
+        QTest::newRow("half a cent") << 0.005 << 0.01 << qint64(1);
+        QTest::newRow("negative, away from 0") << -5.225 << -5.23 << qint64(-523);
+        QTest::newRow("tiny negative is 0") << -0.001 << 0.0 << qint64(0);
+        QTest::newRow("whole") << 25.0 << 25.0 << qint64(2500);
+        QTest::newRow("large with cents") << 123456789012.345 << 123456789012.35 << qint64(12345678901235);
+        QTest::newRow("beyond cents stays") << 1e17 << 1e17 << std::numeric_limits<qint64>::max();
+        QTest::newRow("negative beyond cents stays") << -1e300 << -1e300 << std::numeric_limits<qint64>::min();
+    }
+    void roundedToCents()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QFETCH(qint64, cents);
+        QCOMPARE(roundCents(value), rounded);
+        QVERIFY(!std::signbit(roundCents(value)) || rounded < 0); // no "-0"
+        QCOMPARE(toCents(value), cents);
+        QCOMPARE(toCents(roundCents(value)), cents);
     }
 
     // Each row: the order on the screen, the boxes typed, the settings; the message shown (empty:
@@ -424,6 +465,172 @@ private Q_SLOTS:
         korva::test::pressOnSaleScreen(*main, Qt::Key_F8);
         QCOMPARE(prompts.dialogTitles.last(), QString("日统计表表"));
         QCOMPARE(shownReport, report);
+        main->hide();
+    }
+
+    // Totals with a fraction of a cent, each paid in the real checkout window by bank card alone
+    // and by stored value alone at the figure shown. The sale screen, the checkout dialog, the
+    // customer display and the receipt show one figure in whole cents, rounded half up on the
+    // decimal value; exactly that figure settles with no change, is stored as ssje, and the day's
+    // report takes nothing of it as cash.
+    void subCentTotals_data()
+    {
+        QTest::addColumn<QStringList>("entries"); // typed into the entry box, each with Enter
+        QTest::addColumn<QString>("member");      // card entered with F4 first
+        QTest::addColumn<QString>("discount");    // whole-order discount typed with F2; empty: none
+        QTest::addColumn<bool>("stored");         // paid by stored value; else by bank card
+        QTest::addColumn<QString>("screen");      // the sale screen's total
+        QTest::addColumn<QString>("figure");      // the amount due in the checkout dialog, without 元
+        QTest::addColumn<QString>("ysje");        // the sum of the lines as stored
+        QTest::addColumn<QString>("receipt");     // 实收, 应收, 打折比率, 优惠 on the receipt
+
+        struct Case {
+            const char* name;
+            QStringList entries;
+            const char *member, *discount, *screen, *figure, *ysje, *receipt;
+        };
+        const Case cases[] = {
+            {"member at 95% buys 5.50", {"101"}, "M95", "", "5.23元", "5.23", "5.225", "5.23|5.23|100.00%|0.00"},
+            {"0.125", {"102"}, "M100", "", "0.13元", "0.13", "0.125", "0.13|0.13|100.00%|0.00"},
+            {"2.675", {"103"}, "M100", "", "2.68元", "2.68", "2.675", "2.68|2.68|100.00%|0.00"},
+            {"member at 95% buys 1.70", {"104"}, "M95", "", "1.62元", "1.62", "1.615", "1.62|1.62|100.00%|0.00"},
+            {"weight line 0.125 x 0.52", {"2000123001250"}, "M100", "", "0.07元", "0.07", "0.065",
+             "0.07|0.07|100.00%|0.00"},
+            {"1.1 + 2.2", {"105", "106"}, "M100", "", "3.30元", "3.3", "3.3", "3.30|3.30|100.00%|0.00"},
+            {"whole-order discount to 4.125", {"101"}, "M100", "4.125", "4.13元", "4.13", "5.5",
+             "4.13|5.50|75.09%|1.37"},
+        };
+        for (const Case& c : cases)
+            for (bool stored : {false, true})
+                QTest::newRow(qPrintable(QString("%1, by %2").arg(c.name, stored ? "stored value" : "bank card")))
+                    << c.entries << c.member << c.discount << stored << c.screen << c.figure << c.ysje << c.receipt;
+    }
+    void subCentTotals()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, member);
+        QFETCH(QString, discount);
+        QFETCH(bool, stored);
+        QFETCH(QString, screen);
+        QFETCH(QString, figure);
+        QFETCH(QString, ysje);
+        QFETCH(QString, receipt);
+        const QString kDayText = "2026-03-10";
+
+        Store store;
+        store.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, sc) VALUES ('101', '橙汁', 5.5, 0, 100, 0), "
+                   "('102', '太妃糖', 0.125, 0, 100, 0), ('103', '铅笔', 2.675, 0, 100, 0), ('104', '酸奶', 1.7, 0, 100, 0), "
+                   "('105', '苹果', 1.1, 0, 100, 0), ('106', '香蕉', 2.2, 0, 100, 0), ('000123', '散装花生', 0.52, 0.52, 100, 0)");
+        store.exec("INSERT INTO mber (id, mbername, ye, jf, st, zk) VALUES ('M95', '张三', 50, 0, 0, 95), "
+                   "('M100', '李四', 50, 0, 0, 100)");
+        // Weight codes: flag 2, goods code 2-7, whole units 8-9, decimals 10-12.
+        const std::pair<const char*, const char*> scale[] = {{"dzc", "1"},       {"dzc_bsm", "2"},   {"dzc_spbm1", "2"},
+                                                             {"dzc_spbm2", "7"}, {"dzc_zsm1", "8"},  {"dzc_zsm2", "9"},
+                                                             {"dzc_xsm1", "10"}, {"dzc_xsm2", "12"}};
+        for (const auto& [key, value] : scale) SetSysinfo(key, value);
+        Pty pty;
+        QVERIFY(pty.ok());
+        SetLocalSysinfo("gx", "yes");
+        SetLocalSysinfo("gxdk", "1");
+        SetLocalSysinfo("com1", pty.slave());
+        SetLocalSysinfo("yl", "yes");
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> main;
+        korva::test::showSaleScreen(main);
+
+        // The member's card, then the goods, as the cashier enters them.
+        prompts.dialogs << [&](QDialog* d) {
+            auto* in = qobject_cast<TfrmInputStr*>(d);
+            QVERIFY(in);
+            QTest::keyClicks(in->editInput, member);
+            QTest::keyClick(in->editInput, Qt::Key_Return);
+        };
+        korva::test::pressOnSaleScreen(*main, Qt::Key_F4);
+        QCOMPARE(main->MberID, member);
+        for (const QString& e : entries) {
+            QTest::keyClicks(main->editID, e);
+            QTest::keyClick(main->editID, Qt::Key_Return);
+        }
+        QCOMPARE(main->sale->count(), entries.size());
+        // A weight code shows its goods code first; nothing else is said.
+        QCOMPARE(prompts.texts(), entries.first().size() == 13 ? QStringList{"000123"} : QStringList());
+        if (!discount.isEmpty()) {
+            prompts.dialogs << [&](QDialog* d) {
+                auto* z = qobject_cast<TfrmZk*>(d);
+                QVERIFY(z);
+                QTest::keyClick(z->editSpJe, Qt::Key_F5); // the whole order
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(z->editConJe));
+                QTest::keyClicks(z->editConJe, discount);
+                QTest::keyClick(z->editConJe, Qt::Key_Return);
+            };
+            korva::test::pressOnSaleScreen(*main, Qt::Key_F2);
+        }
+        QCOMPARE(main->lblZje->text(), screen);
+        pty.take();
+        prompts.clear();
+
+        // Paid at the figure shown, by one means alone.
+        QString due, change;
+        QByteArray atOpen;
+        bool open = false;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+            QVERIFY(dlg);
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            atOpen = pty.take();
+            due = dlg->lblZje->text();
+            QLineEdit* box = stored ? dlg->editCz : dlg->editYl;
+            QTest::keyClick(dlg->editXj, stored ? Qt::Key_F4 : Qt::Key_F3);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+            QTest::keyClicks(box, figure);
+            change = dlg->lblZl->text();
+            QTest::keyClick(box, Qt::Key_F5);
+            open = dlg->isVisible();
+            if (open) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        };
+        korva::test::pressOnSaleScreen(*main, Qt::Key_F5);
+        QCOMPARE(due, figure + "元");
+        QVERIFY2(atOpen.startsWith("\x0C\x1BQA" + screen.chopped(1).toLatin1() + "\r\x1Bs3"), atOpen.constData());
+        QCOMPARE(change, QString("0元"));
+        QCOMPARE(prompts.texts(), QStringList());
+        QVERIFY(!open);
+        QCOMPARE(main->LastLsdh, QString("00000001"));
+
+        // The head: what was charged, and how.
+        QSqlQuery h = store.exec("SELECT xjfk, ylfk, czfk, ysje, ssje FROM con WHERE conid = '00000001' AND st = 1");
+        QVERIFY(h.next());
+        QCOMPARE(QStringList({numText(h.value(0).toDouble()), numText(h.value(1).toDouble()), numText(h.value(2).toDouble()),
+                              numText(h.value(3).toDouble()), numText(h.value(4).toDouble())}),
+                 QStringList({"0", stored ? "0" : figure, stored ? figure : "0", ysje, figure}));
+        const qint64 balance = toCents(store.value("SELECT ye FROM mber WHERE id = :m", {{":m", member}}).toDouble());
+        QCOMPARE(balance, stored ? 5000 - toCents(toDouble(figure).value()) : 5000);
+
+        // The receipt's amounts.
+        const auto text = receiptText(store.db(), "00000001", "", "", 0);
+        QVERIFY(text);
+        const QStringList r = receipt.split('|');
+        QVERIFY2(text->contains("实收金额：" + r[0] + "\r\n应收金额：" + r[1] + "\r\n打折比率：" + r[2] + "\r\n优惠金额："
+                                + r[3] + "\r\n找零金额：0.00\r\n"),
+                 qPrintable(*text));
+
+        // The day's report: the order charged the figure, none of it in cash.
+        store.exec("UPDATE con SET createtime = :d || substr(createtime, 11)", {{":d", kDayText}});
+        store.exec("UPDATE xiangxi SET createtime = :d || substr(createtime, 11)", {{":d", kDayText}});
+        QStringList listed, summary;
+        prompts.dialogs << [&](QDialog* d) {
+            auto* w = qobject_cast<TfrmRtj*>(d);
+            QVERIFY(w);
+            w->dtDay->setDate(QDate::fromString(kDayText, Qt::ISODate));
+            QCOMPARE(w->lvwLsd->topLevelItemCount(), 1);
+            for (int c = 0; c < 5; ++c) listed << w->lvwLsd->topLevelItem(0)->text(c);
+            summary = QStringList{w->lblXse->text(), w->lblXjsk->text(), w->lblYlzf->text(), w->lblHykzf->text()};
+            QTest::keyClick(w, Qt::Key_Escape);
+        };
+        korva::test::pressOnSaleScreen(*main, Qt::Key_F8);
+        QCOMPARE(listed, QStringList({"00000001", figure, "0", stored ? "0" : figure, stored ? figure : "0"}));
+        const QString yuan = yuanText(toDouble(figure).value());
+        QCOMPARE(summary, QStringList({yuan, "0.00元", stored ? "0.00元" : yuan, stored ? yuan : "0.00元"}));
+        main->mscGx.close();
         main->hide();
     }
 

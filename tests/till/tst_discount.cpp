@@ -58,6 +58,12 @@ private Q_SLOTS:
                                       << "请输入数值！" << "10|0|100|10" << 10.0 << "10.00元" << 10.0;
         QTest::newRow("whole order") << "" << 0 << 19.1 << 3.0 << 0.0 << 57.3 << false << "57.3" << "55" << ""
                                      << "19.1|0|100|57.3" << 55.0 << "55元" << 57.3;
+        // The amount charged is whole cents, half up on the decimal value.
+        QTest::newRow("line price giving half a cent") << "" << 1 << 10.0 << 3.0 << 0.0 << 30.0 << true << "10"
+                                                       << "1.675" << "" << "1.675|0|16.75|5.025" << 5.03 << "5.03元"
+                                                       << 5.025;
+        QTest::newRow("whole order to half a cent") << "" << 0 << 19.1 << 3.0 << 0.0 << 57.3 << false << "57.3"
+                                                    << "55.555" << "" << "19.1|0|100|57.3" << 55.56 << "55.56元" << 57.3;
         QTest::newRow("whole order not a number") << "" << 0 << 10.0 << 1.0 << 0.0 << 10.0 << false << "10" << "abc"
                                                   << "请输入数值！" << "10|0|100|10" << 10.0 << "10.00元" << 10.0;
     }

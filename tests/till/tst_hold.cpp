@@ -3,6 +3,7 @@
 #include "Checkout.h"
 #include "Db.h"
 #include "HoldOrders.h"
+#include "Numbers.h"
 #include "Rights.h"
 #include "Serial.h"
 #include "Sysinfo.h"
@@ -350,6 +351,54 @@ private Q_SLOTS:
         QCOMPARE(prompts.texts(), QStringList{"此单已经结账！"});
         QCOMPARE(s.value("SELECT count(*) FROM xiangxi").toInt(), 1);
         QCOMPARE(w.sale->count(), 1);
+    }
+
+    // A held order keeps the amount charged in whole cents, half up on the decimal value, and a
+    // recall charges whole cents whatever figure the head holds.
+    void halfCentTotalsHeldAndRecalled()
+    {
+        Store s;
+        s.exec("INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
+               "VALUES ('H1', 0, 0, 0, '', '', 'Admin', '2024-05-01 09:00:00', 1.615, 1.615, 0)");
+        s.exec("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) "
+               "VALUES ('H1', '4', '酸奶', 1.7, 1, 100, 0, 1.615, 0, 'Admin', '2024-05-01 09:00:00')");
+        QCOMPARE(holdOrder(s.db(), order("H2", {line("3", "铅笔", 2.675, 1, 0, 2.675)}, "2024-05-01 09:30:00")),
+                 HoldResult::Held);
+        QCOMPARE(s.value("SELECT ssje FROM con WHERE conid = 'H2'").toDouble(), 2.68);
+        QCOMPARE(s.value("SELECT ysje FROM con WHERE conid = 'H2'").toDouble(), 2.675);
+
+        ScriptedPrompter prompts;
+        TfrmMain w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString held = w.CurLsdh;
+        holdOnScreen(w, line("1", "橙汁", 5.5, 1, 0, 5.225)); // a member at 95%
+        QCOMPARE(prompts.texts(), QStringList{"挂单成功！"});
+        QCOMPARE(s.value("SELECT ssje FROM con WHERE conid = :c", {{":c", held}}).toDouble(), 5.23);
+        QCOMPARE(s.value("SELECT ysje FROM con WHERE conid = :c", {{":c", held}}).toDouble(), 5.225);
+
+        QStringList listed;
+        const QList<std::pair<QString, QString>> recalls = {{"H1", "1.62"}, {"H2", "2.68"}, {held, "5.23"}};
+        for (const auto& [serial, figure] : recalls) {
+            prompts.dialogs << [&](QDialog* d) {
+                auto* q = qobject_cast<TfrmQudan*>(d);
+                QVERIFY(q);
+                if (listed.isEmpty())
+                    for (int i = 0; i < q->lvwTb->topLevelItemCount(); ++i)
+                        listed << q->lvwTb->topLevelItem(i)->text(0) + " " + q->lvwTb->topLevelItem(i)->text(1);
+                q->editInput->setFocus();
+                q->editInput->clear();
+                QTest::keyClicks(q->editInput, serial);
+                QTest::keyClick(q->editInput, Qt::Key_Return);
+            };
+            pressOnSaleScreen(w, Qt::Key_F10);
+            QCOMPARE(w.CurLsdh, serial);
+            QCOMPARE(w.Zje, toDouble(figure).value());
+            QCOMPARE(w.lblZje->text(), figure + "元");
+        }
+        QCOMPARE(listed, (QStringList{"H1 1.62", "H2 2.68", held + " 5.23"}));
+        QCOMPARE(prompts.texts(), QStringList{"挂单成功！"});
     }
 
     void emptyOrderHoldAsksFirst()

@@ -1,4 +1,5 @@
 // Returns of settled orders: the logic on a real store as a table, and the returns dialog.
+#include "Numbers.h"
 #include "Returns.h"
 #include "Rights.h"
 #include "TillTestSupport.h"
@@ -175,6 +176,11 @@ private Q_SLOTS:
         QTest::newRow("above") << 10.0 << 8.0 << 8.0;
         QTest::newRow("nothing left") << 4.0 << 0.0 << 0.0;
         QTest::newRow("negative line") << -2.0 << 5.0 << -2.0;
+        // Refunded in whole cents, as the order was charged.
+        QTest::newRow("half a cent, all of it") << 5.225 << 5.23 << 5.23;
+        QTest::newRow("half a cent, part of it") << 1.005 << 2.01 << 1.01;
+        QTest::newRow("half a cent, the rest") << 1.005 << 1.0 << 1.0;
+        QTest::newRow("residue of the lines' sum") << 1.1 + 2.2 << 3.3 << 3.3;
     }
     void refundCap()
     {
@@ -182,6 +188,36 @@ private Q_SLOTS:
         QFETCH(double, ssje);
         QFETCH(double, refund);
         QCOMPARE(refundFor(ticked, ssje), refund);
+    }
+
+    // An order charged in whole cents for lines of half a cent, returned line by line: each refund
+    // is whole cents, and the last takes what is charged back to exactly 0.
+    void halfCentLinesReturnedOneByOne()
+    {
+        Store s;
+        s.exec("INSERT INTO sp (id, spmc, sj, kc, sc) VALUES ('T', '太妃糖', 1.005, 10, 2)");
+        s.exec("INSERT INTO mber (id, mbername, ye) VALUES ('M', '李四', 100)");
+        s.exec("INSERT INTO con (conid, xjfk, ylfk, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
+               "VALUES ('R1', 0, 2.01, 0, 'M', '李四', 'Admin', '2024-05-01 10:00:00', 2.01, 2.01, 1)");
+        s.exec("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) VALUES "
+               "('R1', 'T', '太妃糖', 1.005, 1, 100, 0, 1.005, 1, 'Admin', '2024-05-01 10:00:00'),"
+               "('R1', 'T', '太妃糖', 1.005, 1, 100, 0, 1.005, 1, 'Admin', '2024-05-01 10:00:00')");
+        QList<double> refunds;
+        for (int i = 0; i < 2; ++i) {
+            ReturnRequest r;
+            r.conid = "R1";
+            r.mberid = "M";
+            r.lines = {returnableLines(s.db(), "R1").first()};
+            r.toCard = true;
+            r.czy = "Admin";
+            r.createtime = "2024-05-02 09:00:00";
+            refunds << returnLines(s.db(), r).refund;
+        }
+        QCOMPARE(refunds.size(), 2);
+        QCOMPARE(refunds.at(0), 1.01);
+        QCOMPARE(refunds.at(1), 1.0);
+        QCOMPARE(s.value("SELECT ssje FROM con").toDouble(), 0.0);
+        QCOMPARE(toCents(s.value("SELECT ye FROM mber").toDouble()), qint64(10201));
     }
 
     // --- the dialog ---

@@ -167,6 +167,25 @@ private Q_SLOTS:
         if (r.slzj) QCOMPARE(*r.slzj, slzj);
     }
 
+    // Money in the report is whole cents, half up on the decimal value, whatever a head holds:
+    // half a cent charged, paid by card or in cash, and the residue of a sum of prices.
+    void figuresInWholeCents()
+    {
+        Store store;
+        order(store, "H1", "Admin", "2026-03-10 09:00:00", 5.225, 0, 5.225, 0, "", true);
+        order(store, "H2", "Admin", "2026-03-10 10:00:00", 2.675, 5, 0, 0, "", true);
+        order(store, "H3", "Admin", "2026-03-10 11:00:00", 1.1 + 2.2, 0, 3.3, 0, "", true);
+        const RtjReport r = buildDailyReport(store.db(), kDay, "");
+        QStringList rows;
+        for (const RtjOrder& o : r.orders)
+            rows << QStringList{o.conid, numText(o.ssje), numText(o.cash()), numText(o.ylfk), numText(o.czfk)}.join(' ');
+        QCOMPARE(rows, (QStringList{"H3 3.3 0 3.3 0", "H2 2.68 2.68 0 0", "H1 5.23 0 5.23 0"}));
+        QVERIFY(r.summary);
+        QCOMPARE(QStringList({yuanText(r.summary->xse), yuanText(r.summary->cash()), yuanText(r.summary->yl),
+                              yuanText(r.summary->cz)}),
+                 QStringList({"11.20元", "2.67元", "8.53元", "0.00元"})); // the day's sums, each in whole cents
+    }
+
     void dayFilterUsesTheIndexes()
     {
         Store store;

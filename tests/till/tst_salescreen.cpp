@@ -452,7 +452,7 @@ private Q_SLOTS:
         s.answerInput("2");
         w.btnXgsl->click();
         QCOMPARE(s.cell(1, SaleListModel::ColAmount), QString("9.9"));
-        QCOMPARE(w.lblZje->text(), QString("24.52元")); // 24.525 as a double lies below
+        QCOMPARE(w.lblZje->text(), QString("24.53元")); // 24.525, half up on its decimal value
         // F11 forgets the member.
         QTest::keyClick(w.editID, Qt::Key_F11);
         QCOMPARE(w.MberID, QString());
