@@ -314,10 +314,11 @@ void TfrmConf::btnPViewClick()
 
 void TfrmConf::btnBkClick()
 {
-    // ".hdb" is added to a name without a suffix; a file of the name written is replaced only when
-    // the user says so.
+    // ".hdb" is added to a name that does not end in it (in any case: "2026.12.14", "x.hdb.bak"), so
+    // that the restore's listing of "*.hdb" shows every backup; a file of the name written is
+    // replaced only when the user says so.
     QString file = chooseFileToWrite(this, QStringLiteral("备份数据"), kBackupFilter, [](const QString& chosen) {
-        return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".hdb") : chosen;
+        return chosen.endsWith(QLatin1String(".hdb"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".hdb");
     });
     if (file.isEmpty()) return;
     file = QFileInfo(file).absoluteFilePath();

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void backupReplaceQuestion();
     void backupReplaceRealDialog_data();
     void backupReplaceRealDialog();
+    void backupListedForRestore_data();
+    void backupListedForRestore();
     void restore_data();
     void restore();
     void restoreGood();
@@ -445,18 +448,18 @@ void TestConfDesk::backupClearsCutShortCopies()
     test::ScriptedPrompter p;
     TfrmConf w;
     QTemporaryDir out;
-    const QStringList leftOver{".周一.hdb.Ab12Cd", ".周一.hdb.Ab12Cd-journal", ".备份.hdb.x9Y8z7", ".copy.bak.QwErTy"};
+    const QStringList leftOver{".周一.hdb.Ab12Cd", ".周一.hdb.Ab12Cd-journal", ".备份.hdb.x9Y8z7", ".copy.HDB.QwErTy"};
     const QStringList others{".notes.txt", ".表格.xlsx.Ab12Cd", ".周一.hdb.toolong1", "周一.hdb", ".hdb.Ab12Cd"};
     for (const QString& f : leftOver + others) {
         QFile file(out.filePath(f));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    p.files << out.filePath("copy.bak");
+    p.files << out.filePath("copy.HDB");
     QTest::mouseClick(w.btnBk, Qt::LeftButton);
-    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据已经成功备份在：") + out.filePath("copy.bak")});
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据已经成功备份在：") + out.filePath("copy.HDB")});
     QStringList expected = others;
-    expected << "copy.bak";
+    expected << "copy.HDB";
     expected.sort();
     QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
@@ -465,14 +468,16 @@ void TestConfDesk::backupClearsCutShortCopies()
 
 void TestConfDesk::backupReplaceQuestion_data()
 {
-    // The folder holds the backup "周一.hdb" made before. Names typed in the dialog, the answers to
-    // questions, then what is shown (%1 the folder) and which file gets the new backup.
+    // The folder holds the backups "周一.hdb" and "2026.12.14.hdb" made before. Names typed in the
+    // dialog, the answers to questions, then what is shown (%1 the folder) and which file gets the
+    // new backup.
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QStringList>("starts"); // where each save dialog opened ("": where the last one was left)
     const QString ask = QStringLiteral("周一.hdb 已存在。\n您想要替换它吗？");
+    const QString askDated = QStringLiteral("2026.12.14.hdb 已存在。\n您想要替换它吗？");
     const QString done = QStringLiteral("数据已经成功备份在：%1/");
     const QStringList once{""}, again{"", "周一.hdb"};
     QTest::newRow("suffix added, replace") << QStringList{"周一"} << QList<bool>{true} << QStringList{ask, done + "周一.hdb"}
@@ -486,7 +491,18 @@ void TestConfDesk::backupReplaceQuestion_data()
     // The dialog itself asked about the name it was given.
     QTest::newRow("typed with its suffix") << QStringList{"周一.hdb"} << QList<bool>{} << QStringList{done + "周一.hdb"}
                                            << "周一.hdb" << once;
+    QTest::newRow("suffix in capitals kept") << QStringList{"周一.HDB"} << QList<bool>{} << QStringList{done + "周一.HDB"}
+                                             << "周一.HDB" << once;
     QTest::newRow("new name") << QStringList{"周三"} << QList<bool>{} << QStringList{done + "周三.hdb"} << "周三.hdb" << once;
+    // A name with dots in it is no name with a suffix: only ".hdb" at its end counts.
+    QTest::newRow("dotted name, new") << QStringList{"2026.12.15"} << QList<bool>{} << QStringList{done + "2026.12.15.hdb"}
+                                      << "2026.12.15.hdb" << once;
+    QTest::newRow("dotted name, replace") << QStringList{"2026.12.14"} << QList<bool>{true}
+                                          << QStringList{askDated, done + "2026.12.14.hdb"} << "2026.12.14.hdb" << once;
+    QTest::newRow("dotted name, keep, dialog cancelled") << QStringList{"2026.12.14"} << QList<bool>{false}
+                                                         << QStringList{askDated} << "" << QStringList{"", "2026.12.14.hdb"};
+    QTest::newRow("another suffix") << QStringList{"x.hdb.bak"} << QList<bool>{} << QStringList{done + "x.hdb.bak.hdb"}
+                                    << "x.hdb.bak.hdb" << once;
     QTest::newRow("cancelled") << QStringList{} << QList<bool>{} << QStringList{} << "" << once;
 }
 
@@ -501,8 +517,9 @@ void TestConfDesk::backupReplaceQuestion()
     QFETCH(QStringList, starts);
     test::Store s;
     QTemporaryDir dir;
+    const QStringList before{"2026.12.14.hdb", "周一.hdb"};
     set("shopname", QStringLiteral("周一的店"));
-    QCOMPARE(backupStore(s.db(), dir.filePath("周一.hdb")), BackupResult::Done);
+    for (const QString& f : before) QCOMPARE(backupStore(s.db(), dir.filePath(f)), BackupResult::Done);
     set("shopname", QStringLiteral("现在的店"));
 
     StartsKept p;
@@ -523,11 +540,12 @@ void TestConfDesk::backupReplaceQuestion()
         if (!f.isEmpty()) f = dir.filePath(f);
     QCOMPARE(p.starts, starts);
 
-    QStringList files{"周一.hdb"};
+    QStringList files = before;
     if (!written.isEmpty() && !files.contains(written)) files << written;
     files.sort();
     QCOMPARE(folderFiles(dir.path()), files);
-    QCOMPARE(shopNameIn(dir.filePath("周一.hdb")), written == "周一.hdb" ? QStringLiteral("现在的店") : QStringLiteral("周一的店"));
+    for (const QString& f : before)
+        QCOMPARE(shopNameIn(dir.filePath(f)), f == written ? QStringLiteral("现在的店") : QStringLiteral("周一的店"));
     if (!written.isEmpty()) QCOMPARE(shopNameIn(dir.filePath(written)), QStringLiteral("现在的店"));
 }
 
@@ -621,6 +639,115 @@ void TestConfDesk::backupReplaceRealDialog()
     }
     QCOMPARE(folderFiles(dir.path()), QStringList{"周一.hdb"});
     QCOMPARE(shopNameIn(file), replace ? QStringLiteral("现在的店") : QStringLiteral("周一的店"));
+}
+
+void TestConfDesk::backupListedForRestore_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("dotted name") << QStringLiteral("2026.12.14") << QStringLiteral("2026.12.14.hdb");
+    QTest::newRow("suffix in capitals") << QStringLiteral("周一.HDB") << QStringLiteral("周一.HDB");
+    QTest::newRow("another suffix") << QStringLiteral("x.hdb.bak") << QStringLiteral("x.hdb.bak.hdb");
+    QTest::newRow("no suffix") << QStringLiteral("周一") << QStringLiteral("周一.hdb");
+}
+
+// Through Qt's own dialogs: whatever name a backup was typed with, the restore dialog's listing of
+// "*.hdb" shows the file written, and choosing it there restores it.
+void TestConfDesk::backupListedForRestore()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path())); // Qt keeps the dialog's last folder there
+    test::Store s;
+    QTemporaryDir dir;
+    QFile notes(dir.filePath("notes.txt")); // beside the backups, and no backup
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+
+    // Each dialog is moved to the folder, and its name typed in and Enter pressed. The restore dialog
+    // first lists the folder: the name is typed only once it shows there (a user picks what he
+    // sees); when it never does, the dialog is cancelled.
+    class RealDialogs : public test::ScriptedPrompter {
+    public:
+        QString folder, saveAs, restoreFrom;
+        QStringList listed; // what the restore dialog lists in the folder
+        QString saveFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
+        {
+            return drive(saveAs, false, [&] { return qtPrompter().saveFileName(owner, caption, dir, filter); });
+        }
+        QString openFileName(QWidget* owner, const QString& caption, const QString& dir, const QString& filter) override
+        {
+            return drive(restoreFrom, true, [&] { return qtPrompter().openFileName(owner, caption, dir, filter); });
+        }
+
+    private:
+        QString drive(const QString& name, bool listing, const std::function<QString()>& show)
+        {
+            bool moved = false, done = false;
+            int ticks = 0;
+            QTimer t;
+            t.setInterval(20);
+            QObject::connect(&t, &QTimer::timeout, [&] {
+                auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dlg || !dlg->isVisible() || done) return;
+                if (!moved) {
+                    moved = true;
+                    dlg->setDirectory(folder);
+                    return;
+                }
+                if (listing) {
+                    // The listing fills in from a thread of its own: a folder this small comes in one go.
+                    listed = listedFiles(dlg);
+                    const bool shown = listed.contains(name);
+                    if (!shown && ++ticks < 250) return;
+                    if (!shown) {
+                        done = true;
+                        return dlg->reject();
+                    }
+                }
+                done = true;
+                auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(name);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            t.start();
+            return show();
+        }
+        // The files the dialog's list shows in the folder it is at (a file the filter leaves out
+        // is not among them, nor shown greyed).
+        static QStringList listedFiles(QFileDialog* dlg)
+        {
+            QStringList out;
+            auto* view = dlg->findChild<QListView*>(QStringLiteral("listView"));
+            const QAbstractItemModel* m = view->model();
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex i = m->index(r, 0, view->rootIndex());
+                if (m->flags(i) & Qt::ItemIsEnabled) out << i.data().toString();
+            }
+            out.sort();
+            return out;
+        }
+    };
+    RealDialogs p;
+    p.folder = dir.path();
+    p.saveAs = typed;
+    p.restoreFrom = written;
+    set("shopname", QStringLiteral("备份时的店"));
+    TfrmConf w;
+    QTest::mouseClick(w.btnBk, Qt::LeftButton);
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据已经成功备份在：") + dir.filePath(written)});
+    QStringList files{written, "notes.txt"};
+    files.sort();
+    QCOMPARE(folderFiles(dir.path()), files);
+
+    set("shopname", QStringLiteral("后来的店"));
+    w.LoadConf();
+    p.clear();
+    QTest::mouseClick(w.btnHf, Qt::LeftButton);
+    QCOMPARE(p.listed, QStringList{written});
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("恢复数据成功！")});
+    QCOMPARE(w.editShopName->text(), QStringLiteral("备份时的店"));
 }
 
 void TestConfDesk::restore_data()

@@ -208,8 +208,7 @@ class TestDeskRights : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_runtime.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     }
 
     void goodsWindow_data();
@@ -220,7 +219,7 @@ private Q_SLOTS:
     void tillLogin();
 
 private:
-    QTemporaryDir m_runtime;
+    QTemporaryDir m_config;
 };
 
 void TestDeskRights::goodsWindow_data()

@@ -93,11 +93,6 @@ private Q_SLOTS:
 
 void TestFrame::initTestCase()
 {
-    // The single-instance guard lives in the runtime folder: one of our own, so a running back
-    // office or another test never meets this one.
-    // (Made before the guard's own record of its lock, so it is removed after that lock is let go.)
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     setAppKind(AppKind::Desk);
     QApplication::setFont(songFont()); // as korvadesk has it
 }
@@ -177,9 +172,9 @@ void TestFrame::startUp()
 // One back office at a time, beside a till: the guard is per program.
 void TestFrame::guardPerProgram()
 {
-    QTemporaryDir runtime;
+    QTemporaryDir runtime; // one for the programs started here
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert(test::kSharedRuntimeVar, runtime.path());
     auto start = [&](QProcess& p, const QString& program, const QStringList& args) {
         p.setProcessEnvironment(env);
         p.start(program, args);

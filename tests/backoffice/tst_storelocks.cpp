@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -489,7 +490,7 @@ void TestStoreLocks::storeFilesRefused_data()
     QTest::addColumn<QString>("file");
     for (const char* action : {"backup", "restore"}) {
         for (const char* file : {"sydb.hdb-wal", "sydb.hdb-shm", "sydconf.hdb", "link to sydb.hdb", "hard link to sydb.hdb",
-                                 "hard link to sydb.hdb-shm"})
+                                 "link to sydb.hdb-wal", "hard link to sydb.hdb-shm"})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(action, file))) << action << file;
     }
     QTest::newRow("backup to sydb.hdb-journal") << "backup" << "sydb.hdb-journal";
@@ -502,7 +503,9 @@ void TestStoreLocks::storeFilesRefused_data()
     QTest::newRow("backup to data/sydconf.hdb-journal (linked)") << "backup" << "data/sydconf.hdb-journal";
 }
 
-// The store's own files, by whatever path, are never a backup's target nor a restore's source.
+// The store's own files, by whatever path, are never a backup's target nor a restore's source. A
+// backup's name that does not end in ".hdb" gets it: the name of one of the store's other files
+// typed for a backup leads to a new file beside it.
 void TestStoreLocks::storeFilesRefused()
 {
     QFETCH(QString, action);
@@ -528,8 +531,19 @@ void TestStoreLocks::storeFilesRefused()
     p.files << chosen;
     const OpenWatch opens(b.dataDir());
     QTest::mouseClick(action == "backup" ? b.conf.btnBk : b.conf.btnHf, Qt::LeftButton);
-    QCOMPARE(p.texts(), QStringList{kBackupError});
-    QCOMPARE(opens.opened(), QStringList()); // not even to test it
+    if (action == "backup" && !chosen.endsWith(".hdb")) {
+        const QString written = chosen + ".hdb";
+        QCOMPARE(p.texts(), QStringList{QStringLiteral("数据已经成功备份在：") + written});
+        // Only the backup's own files were opened: its scratch file (first made without a name, "#"
+        // and its inode) and SQLite's journal of it.
+        const QRegularExpression own(QStringLiteral("^(#\\d+|%1[A-Za-z0-9]{6}(-journal)?)$")
+                                         .arg(QRegularExpression::escape('.' + QFileInfo(written).fileName() + '.')));
+        const QStringList opened = opens.opened();
+        for (const QString& f : opened) QVERIFY2(own.match(f).hasMatch(), qPrintable(opened.join(", ")));
+    } else {
+        QCOMPARE(p.texts(), QStringList{kBackupError});
+        QCOMPARE(opens.opened(), QStringList()); // not even to test it
+    }
     QCOMPARE(inodeOf(wal), log);
     QCOMPARE(ownLocks(storeFiles), locks);
     if (file.endsWith("-journal")) QVERIFY(!QFile::exists(chosen));

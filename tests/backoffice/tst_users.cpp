@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace korva;
@@ -62,7 +61,6 @@ class TestUsers : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         setAppKind(AppKind::Desk);
     }
 
@@ -408,9 +406,6 @@ private Q_SLOTS:
         pwd.editName->setText("cashier");
         korva::test::expectReadable(&pwd);
     }
-
-private:
-    QTemporaryDir m_runtime;
 };
 
 KORVA_DESK_TEST_MAIN(TestUsers)

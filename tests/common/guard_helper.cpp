@@ -1,6 +1,7 @@
 // Runs the login window's creation as a second program would: prints what the guard said.
 // "HELD" when this process took the guard (it then waits for its standard input to close),
-// otherwise the refusal text it showed.
+// otherwise the refusal text it showed. Its guard lies in a runtime folder of its own, or in the one
+// a test shares with it (kSharedRuntimeVar).
 #include "Style.h"
 #include "TestSupport.h"
 #include "UnitLogin.h"

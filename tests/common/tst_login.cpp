@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace korva;
@@ -27,8 +28,6 @@ class TestLogin : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        // Each run its own runtime folder, so the guard of a running till never interferes.
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         setAppKind(AppKind::Till);
     }
@@ -215,10 +214,10 @@ private Q_SLOTS:
 
     void guardWithTwoProcesses()
     {
-        // A runtime folder of their own: this test process holds the guard in m_runtime already.
+        // One runtime folder for the helpers: this test process holds the guard in its own already.
         QTemporaryDir runtime;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert(test::kSharedRuntimeVar, runtime.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess first;
         first.setProcessEnvironment(env);
@@ -255,6 +254,48 @@ private Q_SLOTS:
         QVERIFY(fourth.waitForFinished(30000));
     }
 
+    void tillRunningBeside()
+    {
+        // The user's own runtime folder, where a till started from the desktop keeps its guard.
+        const QByteArray own = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray user = test::userRuntimeEnv();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_RUNTIME_DIR");
+        env.remove(test::kTestRuntimeVar);
+        if (user.isEmpty()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            qputenv("XDG_RUNTIME_DIR", user);
+            env.insert("XDG_RUNTIME_DIR", QString::fromLocal8Bit(user));
+        }
+        const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        qputenv("XDG_RUNTIME_DIR", own);
+        QVERIFY(!userFolder.isEmpty());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+
+        // A till holds the guard there (or one that runs on this machine does already).
+        QProcessEnvironment tillEnv = env;
+        tillEnv.insert(test::kSharedRuntimeVar, userFolder);
+        QProcess till;
+        till.setProcessEnvironment(tillEnv);
+        till.start(GUARD_HELPER);
+        QVERIFY(till.waitForReadyRead(30000));
+        const QByteArray tillSaid = till.readLine().trimmed();
+        QVERIFY2(tillSaid == "HELD" || tillSaid.startsWith("REFUSED "), tillSaid.constData());
+
+        // A test program started as from the shell, in that user's environment, logs in all the same.
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(GUARD_HELPER);
+        QVERIFY(program.waitForReadyRead(30000));
+        QCOMPARE(program.readLine().trimmed(), QByteArray("HELD"));
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        till.closeWriteChannel();
+        QVERIFY(till.waitForFinished(30000));
+    }
+
     void autostart()
     {
         QVERIFY(!IsAStart());
@@ -275,7 +316,6 @@ private Q_SLOTS:
     }
 
 private:
-    QTemporaryDir m_runtime;
     QTemporaryDir m_config;
 };
 

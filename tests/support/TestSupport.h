@@ -12,6 +12,17 @@
 
 namespace korva::test {
 
+// The runtime folder, where the single-instance guard keeps its lock: every program that links the
+// test support (each test program, and the helpers tests start) makes one of its own before main,
+// sets it as XDG_RUNTIME_DIR and removes it at exit. So a till or back office running for the same
+// user, or another test, never holds the guard a test's login takes. Processes that are meant to
+// share a guard are started with the folder they share in kSharedRuntimeVar.
+inline constexpr char kSharedRuntimeVar[] = "KORVA_SHARED_RUNTIME";
+// The folder a test process made, for the processes it starts: theirs are made inside it.
+inline constexpr char kTestRuntimeVar[] = "KORVA_TEST_RUNTIME";
+// XDG_RUNTIME_DIR as the process was started with it: the user's own ("" when it was not set).
+QByteArray userRuntimeEnv();
+
 struct Shown {
     MsgIcon icon;
     QString text;
