@@ -606,6 +606,15 @@ void TestTongji::pieOnScreen()
         QVERIFY2(std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green()) + std::abs(seen.blue() - want.blue()) < 12,
                  qPrintable(QString("slice %1 shows %2, not %3").arg(i).arg(seen.name(), want.name())));
     }
+
+    // The query again with the pie shown, for a day without sales: the pie and its labels go.
+    w->dtSpStart->setDate(QDate(2023, 6, 2));
+    w->dtSpEnd->setDate(QDate(2023, 6, 2));
+    click(w->btnSpFind);
+    QVERIFY(w->chtSp->slices().isEmpty());
+    QVERIFY(w->chtSp->shownLabels().isEmpty());
+    QCOMPARE(w->chtSp->title(), QString("从 2023-06-02 至 2023-06-02 的商品销售额统计（单位：元）"));
+    expectReadable(w);
 }
 
 void TestTongji::refusals_data()
