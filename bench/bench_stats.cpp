@@ -339,7 +339,7 @@ void drawn(QWidget* w)
 }
 
 // The goods tab with its pie, one slice per goods sold (5,000), as a user goes through it on screen:
-// the query with the table shown (list_ms), the pie's tab opened (pie_ms: the pie built and drawn),
+// the query with the table shown (list_ms), the pie's tab opened (pie_ms: the pie of the query shown),
 // the query again with the pie shown (again_ms: the pie before taken down, the new one built and
 // drawn), the window closed (close_ms). The time of a round is the four together.
 void BM_GoodsOfAYear_WindowWithPie(benchmark::State& st)

@@ -1,5 +1,6 @@
 #include "backoffice/stats/UnitTongji.h"
 #include "backoffice/ExcelExport.h"
+#include "backoffice/stats/PieChart.h"
 #include "DateBox.h"
 #include "DialogKeys.h"
 #include "GoodsList.h"
@@ -23,8 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QSqlQuery>
@@ -104,7 +103,7 @@ QChartView* chartView(const QString& title, QWidget* parent, const char* name)
 
 // Shows a chart built apart from the view, in place of the one shown; the old chart goes with
 // every series it held. (A chart laid out on screen lays itself out anew for every point added:
-// thousands of pie slices would take seconds.)
+// the bars of a long range would take long.)
 void replaceChart(QChartView* v, QChart* fresh)
 {
     QChart* old = v->chart();
@@ -497,7 +496,8 @@ QWidget* TfrmTongji::buildSpTab()
     row->addStretch(1);
 
     PageControl4 = innerTabs(page, "PageControl4");
-    chtSp = chartView(QStringLiteral("商品统计"), PageControl4, "chtSp");
+    chtSp = new PieChart(QStringLiteral("商品统计"), PageControl4);
+    chtSp->setObjectName("chtSp");
     PageControl4->addTab(chtSp, QStringLiteral("销售额饼形图显示(&V)"));
     mdlSp = new RowListModel({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("售出数量"),
                               QStringLiteral("售出金额（元）"), QStringLiteral("进价（元）"), QStringLiteral("利润（元）")},
@@ -505,10 +505,6 @@ QWidget* TfrmTongji::buildSpTab()
     lvwSp = makeListView(PageControl4, "lvwSp", mdlSp, {120, 120, 110, 130, 130, 130});
     PageControl4->addTab(lvwSp, QStringLiteral("表格显示(&T)"));
     PageControl4->setCurrentIndex(1);
-    // The pie of a query is drawn when it is first looked at: the list answers at once.
-    connect(PageControl4, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 0) showPie();
-    });
     v->addWidget(PageControl4, 1);
     QHBoxLayout* bottom = nullptr;
     v->addWidget(bottomPanel(page, "Label16", "lblSpShow", &lblSpShow, &bottom));
@@ -700,9 +696,7 @@ void TfrmTongji::btnSpFindClick()
         lblLr2->setText(yuanText(0));
         const QString lb = comLb->currentText() == kAll ? QString() : comLb->currentText();
         const GoodsStats s = goodsStats(storeDb(), start, end, czyOf(comSpCzy), lb);
-        m_pie.title = QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 至 ") + dateText(end)
-            + QStringLiteral(" 的商品销售额统计（单位：元）");
-        m_pie.slices.clear();
+        QVector<QPair<QString, double>> slices;
         QVector<ListRow> rows;
         rows.reserve(s.rows.size());
         for (const GoodsStat& g : s.rows) {
@@ -712,42 +706,16 @@ void TfrmTongji::btnSpFindClick()
             r.values << g.id << g.name << g.zsl << g.zje << (g.exists ? QVariant(g.jj) : QVariant())
                      << (g.exists ? QVariant(g.profit) : QVariant());
             rows.append(r);
-            if (g.exists)
-                m_pie.slices.append({QStringLiteral("[") + g.id + QStringLiteral("|") + g.name + QStringLiteral("]"), g.zje});
+            if (g.exists) slices.append({QStringLiteral("[") + g.id + QStringLiteral("|") + g.name + QStringLiteral("]"), g.zje});
         }
         mdlSp->setRows(rows);
-        m_pie.pending = true;
-        if (PageControl4->currentIndex() == 0) showPie();
+        chtSp->setTitle(QStringLiteral("从 ") + dateText(start) + QStringLiteral(" 至 ") + dateText(end)
+                        + QStringLiteral(" 的商品销售额统计（单位：元）"));
+        chtSp->setSlices(slices);
         lblSpShow->setText(yuanText(s.total));
         lblLr2->setText(yuanText(s.profitTotal));
         QApplication::restoreOverrideCursor();
     });
-}
-
-void TfrmTongji::showPie()
-{
-    if (!m_pie.pending) return;
-    m_pie.pending = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QChart* c = makeChart(m_pie.title);
-    double sum = 0;
-    for (const auto& sl : m_pie.slices) sum += std::max(0.0, sl.second);
-    const bool many = m_pie.slices.size() > 24;
-    QList<QPieSlice*> slices;
-    slices.reserve(m_pie.slices.size());
-    for (const auto& [label, value] : m_pie.slices) {
-        auto* slice = new QPieSlice(label, value);
-        // Among many goods only the slices large enough to hold it carry their label.
-        slice->setLabelVisible(!many || (sum > 0 && value / sum >= 0.015));
-        slices.append(slice);
-    }
-    auto* pie = new QPieSeries;
-    pie->append(slices); // all at once: each single append shares the whole pie out anew
-    c->legend()->setVisible(!many); // a legend of thousands of goods reads as nothing
-    c->legend()->setAlignment(Qt::AlignRight);
-    c->addSeries(pie);
-    replaceChart(chtSp, c);
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmTongji::btnDayExcelClick()

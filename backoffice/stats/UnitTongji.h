@@ -23,6 +23,8 @@ class QTreeView;
 
 namespace korva::desk {
 
+class PieChart;
+
 class TfrmTongji : public QWidget {
     Q_OBJECT
 public:
@@ -71,7 +73,7 @@ public:
     QComboBox *comSpCzy = nullptr, *comLb = nullptr;
     QPushButton *btnSpFind = nullptr, *btnSpExcel = nullptr;
     QTabWidget* PageControl4 = nullptr;
-    QChartView* chtSp = nullptr;
+    PieChart* chtSp = nullptr;
     QTreeView* lvwSp = nullptr;
     RowListModel* mdlSp = nullptr;
     QLabel *lblSpShow = nullptr, *lblLr1 = nullptr, *lblLr2 = nullptr;
@@ -104,14 +106,6 @@ private:
     QWidget* buildSpTab();
     QWidget* buildPurgeTab();
     void runPurge(const std::function<PurgeResult(const PurgeOptions&)>& work);
-    // Draws the goods pie of the last query, if not drawn yet.
-    void showPie();
-
-    struct {
-        QString title;
-        QVector<QPair<QString, double>> slices;
-        bool pending = false;
-    } m_pie;
 };
 
 } // namespace korva::desk

@@ -10,6 +10,7 @@
 #include "Workers.h"
 #include "backoffice/ExcelExport.h"
 #include "backoffice/UnitMain.h"
+#include "backoffice/stats/PieChart.h"
 #include "backoffice/stats/Tongji.h"
 #include "backoffice/stats/UnitTongji.h"
 
@@ -128,14 +129,11 @@ QStringList barsOf(QChartView* v)
     return out;
 }
 
-QStringList slicesOf(QChartView* v)
+// "label=value" per slice of the pie.
+QStringList slicesOf(const PieChart* pie)
 {
     QStringList out;
-    const auto series = v->chart()->series();
-    if (series.size() != 1) return {QStringLiteral("%1 series").arg(series.size())};
-    auto* pie = qobject_cast<QPieSeries*>(series.first());
-    if (!pie) return {"not a pie"};
-    for (QPieSlice* s : pie->slices()) out << s->label() + "=" + numText(s->value());
+    for (const PieChart::Slice& s : pie->slices()) out << s.label + "=" + numText(s.value);
     return out;
 }
 
@@ -185,6 +183,25 @@ void expectBarLabelsRead(QWidget* window, QChartView* v, const QStringList& labe
                  qPrintable(QString("every %1th bar, labels %2 across").arg(*step).arg(across)));
 }
 
+// One order on `day` selling each goods for its amount; the goods are new, numbered as a shop's.
+QStringList sellNewGoods(const QSqlDatabase& db, const QStringList& names, const QList<double>& amounts, const QString& day)
+{
+    QStringList ids;
+    double sum = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString id = QString("69012345%1").arg(i, 5, 10, QChar('0'));
+        sqlExec(db, "INSERT INTO sp (id, spmc, splb, jj, sj) VALUES (:id, :n, '饮料', 1, 2)", {{":id", id}, {":n", names[i]}});
+        sqlExec(db, "INSERT INTO xiangxi (conid, spid, spmc, dj, sl, je, st, czy, createtime) "
+                    "VALUES ('P0001', :g, :n, :j, 1, :j, 1, 'Admin', :t)",
+                {{":g", id}, {":n", names[i]}, {":j", amounts[i]}, {":t", day + " 10:00:00"}});
+        sum += amounts[i];
+        ids << id;
+    }
+    sqlExec(db, "INSERT INTO con (conid, xjfk, czy, createtime, ysje, ssje, st) VALUES ('P0001', :s, 'Admin', :t, :s, :s, 1)",
+            {{":s", sum}, {":t", day + " 10:00:00"}});
+    return ids;
+}
+
 QStringList problemsOfOrders(const QSqlDatabase& db)
 {
     QStringList bad = column(db, "SELECT 'line without head: ' || conid FROM xiangxi "
@@ -230,6 +247,10 @@ private Q_SLOTS:
     void goods_data();
     void goods();
     void goodsNumbersInAnyCase();
+    void pieColours_data();
+    void pieColours();
+    void pieOnScreen_data();
+    void pieOnScreen();
     void refusals_data();
     void refusals();
     void enterRunsTheQuery();
@@ -300,7 +321,7 @@ void TestTongji::creation()
     QCOMPARE(w->comYearStart->currentText(), QString::number(today.year()));
     for (QLabel* l : {w->lblDayShow, w->lblMonShow, w->lblYearShow, w->lblSpShow}) QCOMPARE(l->text(), QString("0.00元"));
     QCOMPARE(w->chtDay->chart()->title(), QString("每日营业额统计"));
-    QCOMPARE(w->chtSp->chart()->title(), QString("商品统计"));
+    QCOMPARE(w->chtSp->title(), QString("商品统计"));
     QVERIFY(w->chtMon->chart()->series().isEmpty());
     QCOMPARE(w->PageControl4->currentIndex(), 1);
     QCOMPARE(w->PageControl5->currentIndex(), 0);
@@ -501,8 +522,8 @@ void TestTongji::goods()
     QCOMPARE(slicesOf(w->chtSp), slices);
     QCOMPARE(w->lblSpShow->text(), total);
     QCOMPARE(w->lblLr2->text(), profit);
-    QCOMPARE(w->chtSp->chart()->title(), "从 " + start.toString("yyyy-MM-dd") + " 至 " + end.toString("yyyy-MM-dd")
-                                             + " 的商品销售额统计（单位：元）");
+    QCOMPARE(w->chtSp->title(), "从 " + start.toString("yyyy-MM-dd") + " 至 " + end.toString("yyyy-MM-dd")
+                                    + " 的商品销售额统计（单位：元）");
 }
 
 // Goods numbers are one goods whatever the letter case of their ASCII letters, as the store's keys
@@ -529,6 +550,127 @@ void TestTongji::goodsNumbersInAnyCase()
     click(w->btnSpFind);
     QCOMPARE(rowsOf(w->mdlSp), QStringList({"A1|可乐|3|9|2|3"}));
     QCOMPARE(w->lblSpShow->text(), QString("9.00元"));
+}
+
+void TestTongji::pieColours_data()
+{
+    QTest::addColumn<int>("count");
+    for (int n : {1, 2, 3, 7, 24, 25, 240}) QTest::addRow("%d slices", n) << n;
+}
+
+// The slices take the colours that the chart library gives the slices of a pie of as many.
+void TestTongji::pieColours()
+{
+    QFETCH(int, count);
+    QChartView library(new QChart);
+    auto* series = new QPieSeries;
+    QVector<QPair<QString, double>> slices;
+    for (int i = 0; i < count; ++i) {
+        series->append(QString::number(i), i + 1);
+        slices.append({QString::number(i), double(i + 1)});
+    }
+    library.chart()->addSeries(series);
+    PieChart pie("pie");
+    pie.setSlices(slices);
+    QCOMPARE(pie.slices().size(), count);
+    for (int i = 0; i < count; ++i)
+        QVERIFY2(pie.slices()[i].color.rgb() == series->slices()[i]->brush().color().rgb(),
+                 qPrintable(QString("slice %1: %2, the library's %3").arg(i).arg(pie.slices()[i].color.name(),
+                                                                               series->slices()[i]->brush().color().name())));
+}
+
+void TestTongji::pieOnScreen_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resizedTo"); // after the pie is shown; empty: not resized
+    QTest::addColumn<QList<int>>("labelled"); // the goods whose slices carry their labels
+    const QSize opens(1000, 640), typical(1366, 768), none;
+
+    QStringList few{"可乐", "薯片", "大米", "酱油", "面包"};
+    QTest::newRow("a few goods, one tiny") << few << QList<double>{30, 20.5, 149.7, 0.2, 8} << opens << none
+                                           << QList<int>{0, 1, 2, 3, 4};
+    QStringList longNames;
+    QList<double> even;
+    QList<int> all;
+    for (int i = 0; i < 24; ++i) {
+        longNames << kLongGoodsName + QString::number(i);
+        even << 10 + i;
+        all << i;
+    }
+    QTest::newRow("24 long names") << longNames << even << typical << none << all;
+    QTest::newRow("24 long names, window as it opens") << longNames << even << opens << none << all;
+    // Labels that cannot all stand one above the other: those of the smallest slices give way.
+    QTest::newRow("24 long names, window made small") << longNames << even << typical << QSize(800, 560) << all.mid(6);
+    // Among many goods only the slices of at least 1.5% of the whole carry their labels.
+    QStringList many;
+    QList<double> manyAmounts;
+    for (int i = 0; i < 300; ++i) {
+        many << QString("商品%1").arg(i);
+        manyAmounts << (i % 60 == 0 ? 400.0 : i == 7 ? 36.0 : 1.0);
+    }
+    QTest::newRow("300 goods, six large") << many << manyAmounts << opens << none << QList<int>{0, 7, 60, 120, 180, 240};
+    QTest::newRow("300 goods, six large, wide window") << many << manyAmounts << QSize(1920, 1050) << none
+                                                       << QList<int>{0, 7, 60, 120, 180, 240};
+}
+
+// The pie as a user sees it: the query run with the list shown, then the pie's tab opened. Every slice
+// is drawn where its share puts it, clockwise from twelve o'clock, in its colour; the labels stand
+// beside their slices and every text of the window reads.
+void TestTongji::pieOnScreen()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<double>, amounts);
+    QFETCH(QSize, size);
+    QFETCH(QSize, resizedTo);
+    QFETCH(QList<int>, labelled);
+    const QStringList ids = sellNewGoods(store->db(), names, amounts, "2023-06-01");
+    w->resize(size);
+    w->pageTj->setCurrentIndex(3);
+    w->dtSpStart->setDate(QDate(2023, 6, 1));
+    w->dtSpEnd->setDate(QDate(2023, 6, 1));
+    click(w->btnSpFind);
+    QTabBar* tabs = w->PageControl4->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(w->PageControl4->currentIndex(), 0);
+    if (!resizedTo.isEmpty()) w->resize(resizedTo);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+
+    QStringList slices, shown;
+    for (int i = 0; i < ids.size(); ++i) slices << "[" + ids[i] + "|" + names[i] + "]=" + numText(amounts[i]);
+    QCOMPARE(slicesOf(w->chtSp), slices);
+    for (int i : labelled) shown << "[" + ids[i] + "|" + names[i] + "]";
+    QCOMPARE(w->chtSp->shownLabels(), shown);
+    expectReadable(w);
+
+    // Inside each slice wide enough to tell, part way out, its own colour.
+    const QImage picture = w->chtSp->viewport()->grab().toImage();
+    const QRectF pie = w->chtSp->pieRect();
+    QVERIFY(pie.width() > 60);
+    double total = 0, at = 0;
+    for (double a : amounts) total += a;
+    for (int i = 0; i < amounts.size(); ++i) {
+        const double from = at;
+        at += 360 * amounts[i] / total;
+        const double r = pie.width() / 2 * 0.6;
+        if ((at - from) * M_PI / 180 * r < 8) continue; // too narrow there to tell its inside from its edges
+        const double mid = (from + at) / 2 * M_PI / 180;
+        const QPointF p = pie.center() + QPointF(std::sin(mid), -std::cos(mid)) * r;
+        const QColor seen = picture.pixelColor(p.toPoint()), want = PieChart::sliceColor(i, int(amounts.size()));
+        QVERIFY2(std::abs(seen.red() - want.red()) + std::abs(seen.green() - want.green()) + std::abs(seen.blue() - want.blue()) < 12,
+                 qPrintable(QString("slice %1 shows %2, not %3").arg(i).arg(seen.name(), want.name())));
+    }
+
+    // The query again with the pie shown, for a day without sales: the pie and its labels go.
+    w->dtSpStart->setDate(QDate(2023, 6, 2));
+    w->dtSpEnd->setDate(QDate(2023, 6, 2));
+    click(w->btnSpFind);
+    QVERIFY(w->chtSp->slices().isEmpty());
+    QVERIFY(w->chtSp->shownLabels().isEmpty());
+    QCOMPARE(w->chtSp->title(), QString("从 2023-06-02 至 2023-06-02 的商品销售额统计（单位：元）"));
+    expectReadable(w);
 }
 
 void TestTongji::refusals_data()
