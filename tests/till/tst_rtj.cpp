@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
 
 using namespace korva;
 using korva::test::ScriptedPrompter;
@@ -97,6 +98,21 @@ QStringList ordersOfTheBoxDay(const TfrmRtj& w)
     for (const RtjOrder& o : r.orders) out << o.conid;
     return out << (r.summary ? yuanText(r.summary->xse) : QString());
 }
+
+// The daily report over the day's orders, shown at `day`, the cashier logged in, prompts scripted.
+struct ReportOnDay {
+    Store store{true};
+    ScriptedPrompter prompts;
+    std::unique_ptr<TfrmRtj> w;
+    explicit ReportOnDay(QDate day)
+    {
+        fixtureDay(store);
+        CzyName = "Admin";
+        w = std::make_unique<TfrmRtj>();
+        w->show();
+        w->dtDay->setDate(day);
+    }
+};
 
 } // namespace
 
@@ -336,13 +352,9 @@ private Q_SLOTS:
         QFETCH(QString, ending);
         QFETCH(QStringList, conids);
         QFETCH(bool, refused);
-        Store store(true);
-        fixtureDay(store);
-        CzyName = "Admin";
-        ScriptedPrompter prompts;
-        TfrmRtj w;
-        w.show();
-        w.dtDay->setDate(QDate(2026, 3, 12));
+        ReportOnDay f(QDate(2026, 3, 12));
+        TfrmRtj& w = *f.w;
+        ScriptedPrompter& prompts = f.prompts;
         int built = 0;
         connect(w.dtDay, &QDateEdit::dateChanged, &w, [&] { ++built; });
         korva::test::typeDate(w.dtDay, at, typed);
@@ -379,13 +391,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, ending);
         QFETCH(QString, typed);
-        Store store(true);
-        fixtureDay(store);
-        CzyName = "Admin";
-        ScriptedPrompter prompts;
-        TfrmRtj w;
-        w.show();
-        w.dtDay->setDate(QDate(2026, 3, 12));
+        ReportOnDay f(QDate(2026, 3, 12));
+        TfrmRtj& w = *f.w;
+        ScriptedPrompter& prompts = f.prompts;
         if (ending == "F8") w.pageTj->setCurrentWidget(w.tabSp);
         korva::test::typeOver(w.dtDay, typed);
         if (ending == "tab click")
@@ -413,13 +421,9 @@ private Q_SLOTS:
     // After a day refused, the wheel over the box steps its day, and the report follows the box.
     void wheelAfterRefusal()
     {
-        Store store(true);
-        fixtureDay(store);
-        CzyName = "Admin";
-        ScriptedPrompter prompts;
-        TfrmRtj w;
-        w.show();
-        w.dtDay->setDate(kDay);
+        ReportOnDay f(kDay);
+        TfrmRtj& w = *f.w;
+        ScriptedPrompter& prompts = f.prompts;
         const QStringList day{"L002", "L001", "L005", "71.70元"};
         QCOMPARE(shownOrders(w), day);
         korva::test::typeOver(w.dtDay, "2026-02-30");
