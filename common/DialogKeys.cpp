@@ -67,13 +67,14 @@ class HeldKeyRule final : public QObject {
 public:
     QHash<int, KeyState> keys;
 
-    // The press of k, or its shortcut pass, classified once: every delivery of one press (the shortcut
-    // pass, the control, the parents it travels on to) has the press's timestamp and gets the same answer.
-    bool repeated(const QKeyEvent* k)
+    // The press of k, or its shortcut pass, classified once (pressRepeated of the key's state):
+    // every delivery of one press (the shortcut pass, the control, the parents it travels on to) has
+    // the press's timestamp and gets the same answer.
+    KeyState& pressed(const QKeyEvent* k)
     {
         KeyState& s = keys[k->key()];
         const ulong at = k->timestamp();
-        if (at != 0 && !s.released && s.pressAt == at) return s.pressRepeated;
+        if (at != 0 && !s.released && s.pressAt == at) return s;
         bool repeat = k->isAutoRepeat();
         if (!repeat && at != 0) {
             if (s.released) repeat = s.releaseAt == at;
@@ -82,7 +83,7 @@ public:
         s.released = false;
         s.pressAt = at;
         s.pressRepeated = repeat;
-        return repeat;
+        return s;
     }
 
     void releasedAt(const QKeyEvent* k)
@@ -119,7 +120,7 @@ void installHeldKeyRule()
 bool isFirstPress(const QKeyEvent* key)
 {
     if (key->type() != QEvent::KeyPress && key->type() != QEvent::ShortcutOverride) return !key->isAutoRepeat();
-    return !rule().repeated(key);
+    return !rule().pressed(key).pressRepeated;
 }
 
 bool heldKeyDropped(QObject* receiver, QEvent* e)
@@ -137,8 +138,8 @@ bool heldKeyDropped(QObject* receiver, QEvent* e)
         rule().releasedAt(k);
         return false;
     }
-    KeyState& s = rule().keys[k->key()];
-    if (!rule().repeated(k)) {
+    KeyState& s = rule().pressed(k);
+    if (!s.pressRepeated) {
         s.firstWindow = w->window();
         return false;
     }
