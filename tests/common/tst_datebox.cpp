@@ -97,6 +97,24 @@ void press(QWidget* w, Qt::Key key, bool repeat, Qt::KeyboardModifiers mods = Qt
     QApplication::sendEvent(w, &r);
 }
 
+// What the box of a `kind` made of a typing ended by Enter: refused (the warning naming `named`, the
+// box still at `kept` and the focus in it, nothing queried) or taken (no message, the date `taken`,
+// one query with it).
+void expectEnded(const Window& w, const ScriptedPrompter& prompts, const QString& kind, const QString& named,
+                 const QDateTime& kept, const QString& taken)
+{
+    if (taken.isEmpty()) {
+        QCOMPARE(prompts.texts(), QStringList{typedDateWarning(named, formOf(kind))});
+        QCOMPARE(w.box->dateTime(), kept);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.box));
+        QCOMPARE(w.queried, QStringList());
+    } else {
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(w.box->dateTime().toString(kFull), taken);
+        QCOMPARE(w.queried, QStringList{taken});
+    }
+}
+
 } // namespace
 
 class TestDateBox : public QObject {
@@ -291,19 +309,11 @@ void TestDateBox::typed()
     else clickAndType(w.box, at, typed);
     QCOMPARE(w.box->dateTime(), w.start); // nothing taken while typing
     QTest::keyClick(w.box, Qt::Key_Return);
-    if (taken.isEmpty()) {
-        QCOMPARE(prompts.texts(), QStringList{typedDateWarning(named, formOf(kind))});
-        QCOMPARE(prompts.shown[0].caption, QStringLiteral("提示"));
-        QCOMPARE(prompts.shown[0].icon, MsgIcon::Warn);
-        QCOMPARE(w.box->dateTime(), w.start);
-        QCOMPARE(lineOf(w.box)->text(), w.start.toString(w.box->displayFormat()));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.box));
-        QCOMPARE(w.queried, QStringList());
-    } else {
-        QCOMPARE(prompts.texts(), QStringList());
-        QCOMPARE(w.box->dateTime().toString(kFull), taken);
-        QCOMPARE(w.queried, QStringList{taken});
-    }
+    expectEnded(w, prompts, kind, named, w.start, taken);
+    if (QTest::currentTestFailed() || !taken.isEmpty()) return;
+    QCOMPARE(prompts.shown[0].caption, QStringLiteral("提示"));
+    QCOMPARE(prompts.shown[0].icon, MsgIcon::Warn);
+    QCOMPARE(lineOf(w.box)->text(), w.start.toString(w.box->displayFormat()));
 }
 
 // However the typing ends, the date is taken before anything reads it, or refused before
@@ -589,16 +599,8 @@ void TestDateBox::calendarTyped()
     QCOMPARE(lineOf(w.box)->text(), typed);
     QCOMPARE(w.box->dateTime(), shown); // nothing taken while typing
     QTest::keyClick(keyTarget(), Qt::Key_Return);
-    if (taken.isEmpty()) {
-        QCOMPARE(prompts.texts(), QStringList{typedDateWarning(typed, formOf(kind))});
-        QCOMPARE(w.box->dateTime(), shown);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.box));
-        QCOMPARE(w.queried, QStringList());
-    } else {
-        QCOMPARE(prompts.texts(), QStringList());
-        QCOMPARE(w.box->dateTime().toString(kFull), taken);
-        QCOMPARE(w.queried, QStringList{taken});
-    }
+    expectEnded(w, prompts, kind, typed, shown, taken);
+    if (QTest::currentTestFailed()) return;
 
     // Given by an input method, the text goes the same way.
     prompts.clear();
