@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-charts-dev
+  qt6-base-dev qt6-base-private-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-charts-dev
   libxlsxwriter-dev libjpeg-dev libsodium-dev libbenchmark-dev
   fonts-wqy-microhei qt6-translations-l10n poppler-utils python3-openpyxl
 )

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <qpa/qwindowsysteminterface_p.h>
 
 namespace korva {
 
@@ -51,50 +52,107 @@ bool actsOnly(const QKeyEvent* k, QObject* receiver)
 
 // A press with no release seen since the key's last press is a repeat only this soon after it: any
 // platform's repeat delay is shorter. Later, the release went to another program (the key was let go
-// while another window had the keyboard) and this press is a new one.
+// while another program had the keyboard) and this press is a new one.
 constexpr qint64 kLostReleaseMs = 1000;
+
+// Whether the platform may repeat a held key's press alone, with no release between. X11 never does: it
+// sends a release and a press of one timestamp. A press with no release seen since the last one there
+// means that the release went where the toolkit could not take it (to another program, or to a box's
+// window destroyed by the press), not that the key is held.
+bool repeatsPressesAlone()
+{
+    static const bool alone = QGuiApplication::platformName() != QLatin1String("xcb");
+    return alone;
+}
+
+// One physical key: the platform's code of the key where it gives one, so that Shift+8 (a *) and 8
+// are one key however the Shift was let go; else the key itself (events made by a program).
+quint64 keyId(quint32 nativeScanCode, int key)
+{
+    return nativeScanCode ? (quint64(1) << 32) | nativeScanCode : quint64(uint(key));
+}
+quint64 keyId(const QKeyEvent* k) { return keyId(k->nativeScanCode(), k->key()); }
 
 // What the rule knows of one key.
 struct KeyState {
-    bool released = true;         // the last event of the key was a release
-    ulong pressAt = 0;            // the timestamp of its last press (0: made by a program)
-    bool pressRepeated = false;   // that press was a repeat
-    ulong releaseAt = 0;          // the timestamp of its last release
+    bool released = true;          // the last event of the key was a release
+    ulong lastAt = 0;              // the timestamp of its latest event
+    ulong pressAt = 0;             // the timestamp of its last press (0: made by a program)
+    bool pressRepeated = false;    // that press was a repeat
+    ulong releaseAt = 0;           // the timestamp of its last release
     QPointer<QWidget> firstWindow; // the window that took the key's first press
 };
 
-class HeldKeyRule final : public QObject {
+// The rule sees every key event twice: as the platform hands it to the toolkit, before the toolkit
+// drops what a modal box blocks (so a release addressed to the window behind a box is seen too), and
+// at each delivery to a widget. Both note the event by its timestamp, so each press is classified
+// once, at its first sight, and every later delivery of it (the shortcut pass, the control, the
+// parents it travels on to, also after a box it opened has closed) gets the same answer. An event
+// stamped earlier than the key's latest one is an old one delivered again: it changes nothing.
+class HeldKeyRule final : public QObject, public QWindowSystemEventHandler {
 public:
-    QHash<int, KeyState> keys;
+    QHash<quint64, KeyState> keys;
 
-    // The press of k, or its shortcut pass, classified once (pressRepeated of the key's state):
-    // every delivery of one press (the shortcut pass, the control, the parents it travels on to) has
-    // the press's timestamp and gets the same answer.
-    KeyState& pressed(const QKeyEvent* k)
+    KeyState& pressed(quint64 id, ulong at, bool flagged)
     {
-        KeyState& s = keys[k->key()];
-        const ulong at = k->timestamp();
-        if (at != 0 && !s.released && s.pressAt == at) return s;
-        bool repeat = k->isAutoRepeat();
+        KeyState& s = keys[id];
+        if (at != 0 && at == s.pressAt) return s;
+        if (at != 0 && at < s.lastAt) {
+            // An old press, older than the key's last press: only its flag is known of it.
+            m_old = KeyState{};
+            m_old.released = false;
+            m_old.pressAt = at;
+            m_old.pressRepeated = flagged;
+            return m_old;
+        }
+        bool repeat = flagged;
         if (!repeat && at != 0) {
             if (s.released) repeat = s.releaseAt == at;
-            else repeat = s.pressAt != 0 && at > s.pressAt && qint64(at - s.pressAt) < kLostReleaseMs;
+            else repeat = repeatsPressesAlone() && s.pressAt != 0 && qint64(at - s.pressAt) < kLostReleaseMs;
         }
         s.released = false;
         s.pressAt = at;
+        s.lastAt = std::max(s.lastAt, at);
         s.pressRepeated = repeat;
+        if (!repeat) s.firstWindow = nullptr;
         return s;
     }
 
-    void releasedAt(const QKeyEvent* k)
+    void released(quint64 id, ulong at)
     {
-        KeyState& s = keys[k->key()];
+        KeyState& s = keys[id];
+        if (at != 0 && at < s.lastAt) return;
         s.released = true;
-        s.releaseAt = k->timestamp();
+        s.releaseAt = at;
+        s.lastAt = std::max(s.lastAt, at);
+    }
+
+    void install()
+    {
+        m_next = QWindowSystemInterfacePrivate::eventHandler;
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+
+    // Every event of the platform, in the order the platform sent them.
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* e) override
+    {
+        if (e->type == QWindowSystemInterfacePrivate::Key) {
+            const auto* k = static_cast<const QWindowSystemInterfacePrivate::KeyEvent*>(e);
+            if (!isModifierKey(k->key)) {
+                const quint64 id = keyId(k->nativeScanCode, k->key);
+                if (k->keyType == QEvent::KeyPress) pressed(id, k->timestamp, k->repeat);
+                else if (k->keyType == QEvent::KeyRelease) released(id, k->timestamp);
+            }
+        }
+        return m_next ? m_next->sendEvent(e) : QWindowSystemEventHandler::sendEvent(e);
     }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override { return heldKeyDropped(obj, e); }
+
+private:
+    KeyState m_old;
+    QWindowSystemEventHandler* m_next = nullptr;
 };
 
 HeldKeyRule& rule()
@@ -111,6 +169,7 @@ void installHeldKeyRule()
     if (installed || !qApp) return;
     installed = true;
     qApp->installEventFilter(&rule());
+    rule().install();
     // Keys let go while another program has the keyboard are never seen released here.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &rule(), [](Qt::ApplicationState st) {
         if (st != Qt::ApplicationActive) rule().keys.clear();
@@ -120,7 +179,7 @@ void installHeldKeyRule()
 bool isFirstPress(const QKeyEvent* key)
 {
     if (key->type() != QEvent::KeyPress && key->type() != QEvent::ShortcutOverride) return !key->isAutoRepeat();
-    return !rule().pressed(key).pressRepeated;
+    return !rule().pressed(keyId(key), key->timestamp(), key->isAutoRepeat()).pressRepeated;
 }
 
 bool heldKeyDropped(QObject* receiver, QEvent* e)
@@ -135,10 +194,10 @@ bool heldKeyDropped(QObject* receiver, QEvent* e)
     if (type == QEvent::KeyRelease) {
         // Whether the key was let go shows only with its next press: a press of the same timestamp makes
         // this release part of a repeat, and the key keeps the window of its first press till then.
-        rule().releasedAt(k);
+        rule().released(keyId(k), k->timestamp());
         return false;
     }
-    KeyState& s = rule().pressed(k);
+    KeyState& s = rule().pressed(keyId(k), k->timestamp(), k->isAutoRepeat());
     if (!s.pressRepeated) {
         s.firstWindow = w->window();
         return false;

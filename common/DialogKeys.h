@@ -13,15 +13,20 @@
 //    into a multi-line box. Neither does a repeated Space on a button, which would press it again.
 // Key maps ask isFirstPress() before acting on a key of their own (Delete, Page Up...).
 //
-// A repeat is known by what the platform sends, not only by the flag the toolkit sets on it: X11 sends a
-// held key as a release and a press of one timestamp, and the toolkit flags the pair only when the press is
-// already waiting when it handles the release (often it is not). A press is a repeat when
+// A key is taken as held only on evidence that it is held, and a press counts as a repeat when
 //  - the toolkit flags it, or
-//  - the key's release came at the press's own timestamp (the X11 pair), or
-//  - the key was pressed before and not released since (platforms that send presses only), unless that
-//    press is older than any repeat delay (its release went to another program).
-// A release is taken as letting go only when no press of the same timestamp follows it. Events made by a
-// program rather than the platform (timestamp 0) are judged by their flag alone.
+//  - the key's release came at the press's own timestamp (X11 sends a held key as a release and a press
+//    of one timestamp, and the toolkit flags the pair only when the press is already waiting when it
+//    handles the release; often it is not), or
+//  - the key was pressed before and not released since (platforms that repeat the press alone), unless
+//    that press is older than any repeat delay (its release went to another program).
+// A release counts wherever it was addressed in this program: the rule sees every key event as the
+// platform hands it over, before the toolkit drops the keys of a window that a modal box blocks (a
+// press that opens a box often has its release sent to the window behind it). A key is one physical
+// key (the platform's key code), whatever it types with Shift. An event stamped earlier than the key's
+// latest one is an old one delivered again (a press travelling on to the parents after the box it
+// opened closed) and changes nothing. Events made by a program rather than the platform (timestamp 0)
+// are judged by their flag alone.
 //
 // The shortcut pass of a dialog: every key goes to the dialog's handler first, once, on its way to
 // the focused control. The key still reaches that control unless the handler returns true.

@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -81,20 +84,79 @@ inline QString frontText()
     return modal ? modal->windowTitle() : QString();
 }
 
-// A key event as the platform delivers it: its shortcut pass first, then the event itself, stamped with
-// the platform's time (ms); the repeat flag as the platform set it.
-inline void sendKey(QWidget* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text,
-                    bool repeatFlag, ulong at)
+// The code X11 gives each physical key, for the keys the tests press: 8 and * (Shift+8) are one key.
+// 0 for a key not listed (the key itself then tells it apart).
+inline quint32 keyCode(Qt::Key key)
 {
-    if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(to, at, key, mods, text, repeatFlag)) return;
-    QKeyEvent e(type, key, mods, text, repeatFlag);
-    e.setTimestamp(at);
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    qApp->notify(to, &e);
+    static const QHash<int, quint32> codes = [] {
+        QHash<int, quint32> c;
+        const char* digits = "1234567890";
+        const char* shifted = "!@#$%^&*()";
+        for (int i = 0; i < 10; ++i) {
+            c.insert(digits[i], quint32(10 + i));
+            c.insert(shifted[i], quint32(10 + i));
+        }
+        const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+        const quint32 firsts[] = {24, 38, 52};
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; rows[r][i]; ++i) c.insert(rows[r][i], firsts[r] + quint32(i));
+        c.insert(Qt::Key_Minus, 20);
+        c.insert(Qt::Key_Underscore, 20);
+        c.insert(Qt::Key_Equal, 21);
+        c.insert(Qt::Key_Plus, 21);
+        c.insert(Qt::Key_Period, 60);
+        c.insert(Qt::Key_Space, 65);
+        c.insert(Qt::Key_Escape, 9);
+        c.insert(Qt::Key_Backspace, 22);
+        c.insert(Qt::Key_Tab, 23);
+        c.insert(Qt::Key_Return, 36);
+        c.insert(Qt::Key_Enter, 104);
+        for (int f = 0; f < 10; ++f) c.insert(Qt::Key_F1 + f, quint32(67 + f));
+        c.insert(Qt::Key_F11, 95);
+        c.insert(Qt::Key_F12, 96);
+        c.insert(Qt::Key_Home, 110);
+        c.insert(Qt::Key_Up, 111);
+        c.insert(Qt::Key_PageUp, 112);
+        c.insert(Qt::Key_Left, 113);
+        c.insert(Qt::Key_Right, 114);
+        c.insert(Qt::Key_End, 115);
+        c.insert(Qt::Key_Down, 116);
+        c.insert(Qt::Key_PageDown, 117);
+        c.insert(Qt::Key_Delete, 119);
+        return c;
+    }();
+    return codes.value(key, 0);
 }
 
-// A person at the keyboard over time: keys held down, keys pressed once, and looks at the screen in
-// between, each step at its own moment from its own timer and each key to keyTarget() of that moment.
+// The window where the platform sends a key at this moment: that of keyTarget().
+inline QWindow* keyWindow()
+{
+    QWidget* to = keyTarget();
+    return to ? to->window()->windowHandle() : nullptr;
+}
+
+// A key event as the platform hands it to the toolkit: addressed to a window (not to a control),
+// stamped with the platform's time (ms) and the key's code, the repeat flag as the platform set it.
+// The toolkit then does what it does with a platform's key: the shortcut pass, nothing at all for a
+// window that a modal box blocks, else the window's focused control. With no window (none active: one
+// closing, the next not yet active) the key reaches the program and goes nowhere.
+inline void sendKey(QWindow* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text,
+                    bool repeatFlag, ulong at)
+{
+    QWindowSystemInterface::handleExtendedKeyEvent(to, at, type, key, mods, keyCode(key), 0, 0, text, repeatFlag);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// The text a key types (the key's own character, none for the others).
+inline QString keyText(Qt::Key key)
+{
+    const char ascii = QTest::keyToAscii(key);
+    return ascii ? QString(QChar::fromLatin1(ascii)) : QString();
+}
+
+// A person at the keyboard over time: keys held down, keys pressed once, a scanner's codes, and looks
+// at the screen in between, each step at its own moment and each key to the window of keyTarget() of
+// that moment, through the platform's path into the toolkit (keyWindow, sendKey).
 // A key held down is its first press, its repeats (the first after the platform's repeat delay) and one
 // release, so a box that the first press opens gets the repeats, as a held key's repeats reach it. How
 // the repeats come depends on the platform:
@@ -102,53 +164,91 @@ inline void sendKey(QWidget* to, QEvent::Type type, Qt::Key key, Qt::KeyboardMod
 //  - X11Pairs: each repeat a release and a press of one timestamp, unflagged (X11, when the toolkit
 //    does not see the press waiting behind the release);
 //  - PressesOnly: unflagged presses with no release between (platforms that repeat the press alone).
+// A release is sent where the keys go at its moment (Front), or, as X11 does until the change of focus
+// to a box that the press opened has arrived, to the window that took the press (PressWindow): a modal
+// box then blocks it.
 // Every event carries a timestamp of its own moment (ms), as the platform's do.
 // A step that opens a box does not hold up the steps after it, which run inside the box.
 class Keyboard {
 public:
     enum Repeats { Flagged, X11Pairs, PressesOnly };
+    enum ReleaseTo { Front, PressWindow };
     static constexpr int kRepeatDelay = 300; // ms before a held key starts repeating
     static constexpr int kRepeatRate = 30;   // ms between repeats
     static constexpr int kPause = 200;       // ms between one step and the next (a button's animated click takes 100)
+    static constexpr int kScanRate = 5;      // ms between the keys of a bar-code scanner
+    static constexpr int kScanRelease = 2;   // ms a scanner holds each key
+    static constexpr int kLookAfter = 10;    // ms from a key's release to a look at what it did
 
     explicit Keyboard(Repeats repeats = Flagged) : m_repeats(repeats) {}
 
     // The key held down for `repeats` repeats.
-    Keyboard& hold(Qt::Key key, int repeats = 8, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    Keyboard& hold(Qt::Key key, int repeats = 8, Qt::KeyboardModifiers mods = Qt::NoModifier, ReleaseTo rt = Front)
     {
-        const char ascii = QTest::keyToAscii(key);
-        const QString text = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
+        const QString text = keyText(key);
         const Repeats how = m_repeats;
-        // With no window active (one closing, the next not yet active) a key goes nowhere.
+        auto pressWindow = std::make_shared<QPointer<QWindow>>();
         add(0, [=] {
-            if (QWidget* to = keyTarget()) sendKey(to, QEvent::KeyPress, key, mods, text, false, clock());
+            *pressWindow = keyWindow();
+            sendKey(*pressWindow, QEvent::KeyPress, key, mods, text, false, clock());
         });
         for (int i = 0; i < repeats; ++i) {
             const int after = i == 0 ? kRepeatDelay : kRepeatRate;
             add(after, [=] {
-                QWidget* to = keyTarget();
-                if (!to) return;
                 const ulong at = clock();
-                if (how == X11Pairs) {
-                    sendKey(to, QEvent::KeyRelease, key, mods, text, false, at);
-                    if (!(to = keyTarget())) return;
-                }
-                sendKey(to, QEvent::KeyPress, key, mods, text, how == Flagged, at);
+                if (how == X11Pairs) sendKey(keyWindow(), QEvent::KeyRelease, key, mods, text, false, at);
+                sendKey(keyWindow(), QEvent::KeyPress, key, mods, text, how == Flagged, at);
             });
         }
         add(kRepeatRate, [=] {
-            if (QWidget* to = keyTarget()) sendKey(to, QEvent::KeyRelease, key, mods, text, false, clock());
+            sendKey(releaseWindow(rt, *pressWindow), QEvent::KeyRelease, key, mods, text, false, clock());
         });
         m_at += kPause;
         return *this;
     }
     // The key pressed once and let go at once.
-    Keyboard& tap(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { return hold(key, 0, mods); }
+    Keyboard& tap(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, ReleaseTo rt = Front)
+    {
+        return hold(key, 0, mods, rt);
+    }
+    // Text as a bar-code scanner types it: a key every kScanRate ms, each let go kScanRelease ms after its
+    // press; "\n" is Enter. Each release goes where rt says.
+    Keyboard& scan(const QString& text, ReleaseTo rt = PressWindow)
+    {
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const Qt::Key key = c == '\n' ? Qt::Key_Return : Qt::Key(c.toUpper().unicode());
+            const QString typed = c == '\n' ? QStringLiteral("\r") : QString(c);
+            auto pressWindow = std::make_shared<QPointer<QWindow>>();
+            add(i == 0 ? 0 : kScanRate - kScanRelease, [=] {
+                *pressWindow = keyWindow();
+                sendKey(*pressWindow, QEvent::KeyPress, key, Qt::NoModifier, typed, false, clock());
+            });
+            add(kScanRelease, [=] {
+                sendKey(releaseWindow(rt, *pressWindow), QEvent::KeyRelease, key, Qt::NoModifier, typed, false, clock());
+            });
+        }
+        m_at += kPause;
+        return *this;
+    }
     // A look or an action at this moment, inside whatever box is open then.
     Keyboard& then(std::function<void()> f)
     {
         add(0, std::move(f));
         m_at += kPause;
+        return *this;
+    }
+    // A look just after the last key let go (kLookAfter ms), at no cost of time to the steps after it.
+    Keyboard& look(std::function<void()> f)
+    {
+        m_steps.push_back({m_lastKey + kLookAfter, std::move(f)});
+        return *this;
+    }
+    // The next step comes ms after the last event of the step before (instead of kPause); a look does
+    // not count.
+    Keyboard& after(int ms)
+    {
+        m_at = m_last + ms;
         return *this;
     }
 
@@ -157,15 +257,13 @@ public:
     void run()
     {
         m_state->before = QApplication::activeModalWidget();
-        for (auto& [at, step] : m_steps) {
-            QTimer::singleShot(at, qApp, [st = m_state, step = std::move(step)] {
-                ++st->started;
-                ++st->running;
-                step();
-                --st->running;
-            });
-        }
+        // Each step, as it starts, sets the next one going at its moment, so that the steps keep their
+        // order however late a busy event loop runs them.
+        std::stable_sort(m_steps.begin(), m_steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_state->steps = std::move(m_steps);
         m_steps.clear();
+        m_state->clock.start();
+        State::next(m_state, 0);
         // What the last step set going (a box answered with an animated click) comes first.
         QObject::connect(&m_state->sweep, &QTimer::timeout, [st = m_state.get()] { st->sweepOnce(); });
         QTimer::singleShot(m_at + 400, &m_state->sweep, [st = m_state.get()] { st->sweep.start(20); });
@@ -174,14 +272,43 @@ public:
     }
     const QStringList& leftOpen() const { return m_state->leftOpen; }
 
+    // The platform's clock (ms), as the X server's: the time of the moment a key is sent, one moment a
+    // step (a step late for a busy event loop still has a moment of its own).
+    static ulong clock()
+    {
+        static QElapsedTimer since;
+        static ulong last = 0;
+        if (!since.isValid()) since.start();
+        last = std::max<ulong>(1000000 + ulong(since.elapsed()), last + 1);
+        return last;
+    }
+
 private:
+    // Where a release goes: to the window that took the press while it is there, if so asked.
+    static QWindow* releaseWindow(ReleaseTo rt, QWindow* pressWindow)
+    {
+        return rt == PressWindow && pressWindow ? pressWindow : keyWindow();
+    }
     struct State {
-        int total = 0;
+        std::vector<std::pair<int, std::function<void()>>> steps;
+        QElapsedTimer clock;
         int started = 0;
         int running = 0;
         QPointer<QWidget> before;
         QStringList leftOpen;
         QTimer sweep;
+        static void next(const std::shared_ptr<State>& st, size_t i)
+        {
+            if (i >= st->steps.size()) return;
+            const qint64 wait = std::max<qint64>(0, st->steps[i].first - st->clock.elapsed());
+            QTimer::singleShot(int(wait), Qt::PreciseTimer, qApp, [st, i] {
+                ++st->started;
+                ++st->running;
+                next(st, i + 1);
+                st->steps[i].second();
+                --st->running;
+            });
+        }
         bool stray() const
         {
             QWidget* modal = QApplication::activeModalWidget();
@@ -195,26 +322,18 @@ private:
             if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
             else modal->close();
         }
-        bool finished() const { return started == total && running == 0 && !stray(); }
+        bool finished() const { return started == int(steps.size()) && running == 0 && !stray(); }
     };
     void add(int after, std::function<void()> f)
     {
         m_at += after;
+        m_last = m_lastKey = m_at;
         m_steps.push_back({m_at, std::move(f)});
-        ++m_state->total;
-    }
-    // The platform's clock (ms), as the X server's: the time of the moment a key is sent, one moment a
-    // step (a step late for a busy event loop still has a moment of its own).
-    static ulong clock()
-    {
-        static QElapsedTimer since;
-        static ulong last = 0;
-        if (!since.isValid()) since.start();
-        last = std::max<ulong>(1000000 + ulong(since.elapsed()), last + 1);
-        return last;
     }
     Repeats m_repeats;
     int m_at = 0;
+    int m_last = 0;    // the moment of the last step but a look
+    int m_lastKey = 0; // the moment of the last key event (or action)
     std::vector<std::pair<int, std::function<void()>>> m_steps;
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };

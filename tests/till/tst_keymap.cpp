@@ -139,6 +139,82 @@ private Q_SLOTS:
         QCOMPARE(w->sale->count(), lines);
     }
 
+    // A press soon after one that opened a box is a press of its own, although the first press's release
+    // went to the sale screen behind the box (as on X11 until the change of focus arrives), where the
+    // box blocked it. A script of steps: "scan:CODE" (typed as a scanner types, 5 ms a key, and Enter),
+    // "after:MS" (the next step MS ms after the last key of the step before), "tap:KEY" (pressed once, let
+    // go where the keys go then), "select:ROW", "list" (the focus into the sale list, no row selected),
+    // "back" (the sale screen active again after a box closed, as a desktop makes it; the offscreen
+    // platform leaves no window active) and "look" (notes the box in front, empty for none).
+    void pressesSoonAfterABox_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QStringList>("lines"); // goods numbers left on the sale list
+        QTest::addColumn<QString>("entry");     // left in the entry box
+
+        for (int gap : {50, 300, 900}) {
+            QTest::addRow("an unknown code, Enter again %d ms later", gap)
+                << QString("scan:6901234599999 look after:%1 tap:Return look").arg(gap)
+                << QStringList{"商品不存在！", ""} << QStringList{} << "";
+        }
+        // The box closed by Escape, then a code with repeated digits scanned soon after the first.
+        for (int gap : {300, 600}) {
+            QTest::addRow("an unknown code, Escape, a known code %d ms after the first", gap)
+                << QString("scan:6901234599999 look after:50 tap:Escape back after:%1 scan:6901234500042 look")
+                       .arg(gap - 102)
+                << QStringList{"商品不存在！", ""} << QStringList{"6901234500042"} << "";
+        }
+        QTest::newRow("a known code with repeated digits")
+            << "scan:6901234500042 look" << QStringList{""} << QStringList{"6901234500042"} << "";
+        QTest::newRow("two known codes one after the other")
+            << "scan:6901234500042 after:5 scan:6901234500042 look" << QStringList{""}
+            << QStringList{"6901234500042", "6901234500042"} << "";
+        // Delete with no row selected: its box is closed with Enter, a row is selected, and Delete
+        // pressed again within a second removes it.
+        QTest::newRow("Delete with no row selected, Enter, Delete on a row")
+            << "list tap:Delete look after:100 tap:Return back select:0 after:100 tap:Delete look"
+            << QStringList{"没有选中任何商品！", ""} << QStringList{"K1"} << "";
+    }
+    void pressesSoonAfterABox()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, seen);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, entry);
+
+        Store store;
+        stockedStore(store);
+        store.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booljf, sc) VALUES ('6901234500042', '绿茶', 3, 3, 10, 0, 0)");
+        std::unique_ptr<TfrmMain> w;
+        korva::test::showSaleScreen(w);
+        if (script.startsWith("list")) {
+            scanK1(*w, 2);
+            w->lvwSp->selectionModel()->clearSelection();
+            w->lvwSp->setFocus();
+        }
+        QStringList looks;
+        Keyboard keys;
+        for (const QString& step : script.split(' ')) {
+            const QString arg = step.section(':', 1);
+            if (step == "list") continue;
+            if (step == "back") keys.after(20).then([&] { w->activateWindow(); });
+            else if (step == "look") keys.look([&] { looks << frontText(); });
+            else if (step.startsWith("scan:")) keys.scan(arg + "\n");
+            else if (step.startsWith("after:")) keys.after(arg.toInt());
+            else if (step.startsWith("tap:")) keys.tap(Qt::Key(QKeySequence(arg)[0].key()), Qt::NoModifier, Keyboard::PressWindow);
+            else if (step.startsWith("select:")) keys.then([&, row = arg.toInt()] { w->selectRow(row); });
+            else QFAIL(qPrintable("unknown step " + step));
+        }
+        keys.run();
+        QCOMPARE(looks, seen);
+        QCOMPARE(keys.leftOpen(), QStringList());
+        QStringList ids;
+        for (int i = 0; i < w->sale->count(); ++i) ids << w->sale->line(i).spid;
+        QCOMPARE(ids, lines);
+        QCOMPARE(w->editID->text(), entry);
+    }
+
     // A key of the sale screen held down acts as its first press alone; Down, held on purpose, goes on
     // moving in the list at every repeat, and Backspace goes on deleting in the entry box.
     void heldKeyOnTheSaleScreen_data()
