@@ -73,6 +73,30 @@ inline bool pressFocusedButton(QWidget* focus, const QKeyEvent* key)
     return true;
 }
 
+// One key event told apart from the next: the toolkit makes the platform's key events on its stack,
+// one after another at the same address, so an event is known by its address, key and timestamp.
+class KeyEventMark {
+public:
+    void note(const QKeyEvent* k)
+    {
+        m_event = k;
+        m_key = k->key();
+        m_at = k->timestamp();
+    }
+    void clear() { m_event = nullptr; }
+    bool is(const QEvent* e) const
+    {
+        if (!m_event || e != m_event) return false;
+        const auto* k = static_cast<const QKeyEvent*>(e);
+        return k->key() == m_key && k->timestamp() == m_at;
+    }
+
+private:
+    const QEvent* m_event = nullptr;
+    int m_key = 0;
+    ulong m_at = 0;
+};
+
 class DialogKeys : public QObject {
 public:
     // handler(receiver, key): true when the key is used up and must not reach the control. A key the
@@ -95,14 +119,14 @@ protected:
         if (!w) return false;
         // A key that the control ignored travels on to its parents: act on its first delivery only.
         // (Whether the focus is still where it was cannot tell: a box shown by the handler moves it.)
-        const bool passedOn = e == m_lastEvent && m_lastReceiver && w == m_lastReceiver->parentWidget();
-        m_lastEvent = e;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool passedOn = m_lastEvent.is(e) && m_lastReceiver && w == m_lastReceiver->parentWidget();
+        m_lastEvent.note(key);
         m_lastReceiver = w;
         if (passedOn || w->window() != m_dlg || !m_dlg->isVisible()) return false;
-        auto* key = static_cast<QKeyEvent*>(e);
         const bool usedUp = m_handler && m_handler(obj, key);
         // Keys of a box shown by the handler came through here meanwhile.
-        m_lastEvent = e;
+        m_lastEvent.note(key);
         m_lastReceiver = w;
         return usedUp || pressFocusedButton(w, key);
     }
@@ -110,7 +134,7 @@ protected:
 private:
     QDialog* m_dlg;
     std::function<bool(QObject*, QKeyEvent*)> m_handler;
-    QEvent* m_lastEvent = nullptr;
+    KeyEventMark m_lastEvent;
     QPointer<QWidget> m_lastReceiver;
 };
 

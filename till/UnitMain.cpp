@@ -483,7 +483,7 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
     if (e->type() == QEvent::KeyRelease) {
         // Keys released in a dialog opened by a key of this window leave that key's record alone.
         auto* rw = qobject_cast<QWidget*>(obj);
-        if (rw && rw->window() == this) m_lastKey = nullptr;
+        if (rw && rw->window() == this) m_lastKey.clear();
         return false;
     }
     if (e->type() != QEvent::KeyPress) return false;
@@ -494,9 +494,9 @@ bool TfrmMain::eventFilter(QObject* obj, QEvent* e)
     auto* w = qobject_cast<QWidget*>(obj);
     if (w && w->window() == this && !QApplication::activeModalWidget() && isEnabled()) {
         // (A press may also be handed to the same control twice.)
-        const bool again = ke == m_lastKey && m_lastKeyTarget && (m_lastKeyTarget == w || w->isAncestorOf(m_lastKeyTarget));
+        const bool again = m_lastKey.is(ke) && m_lastKeyTarget && (m_lastKeyTarget == w || w->isAncestorOf(m_lastKeyTarget));
         if (!again) {
-            m_lastKey = ke;
+            m_lastKey.note(ke);
             m_lastKeyTarget = w;
             // A held key starts nothing again (a checkout, a hold, a question, a removal); held on purpose,
             // Up and Down go on moving in the list and the numpad's + and - go on counting.

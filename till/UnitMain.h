@@ -1,6 +1,7 @@
 #pragma once
 // The cashier's sale screen: the order on screen, its total, and every function of the till on a key.
 #include "CustomerDisplay.h"
+#include "DialogKeys.h"
 #include "SaleList.h"
 
 #include <QMainWindow>
@@ -126,7 +127,7 @@ private:
     void lvwSpResize();
     void lvwSpKeyPress(); // Enter in the sale list
     // The key press the key map last acted on, until its release.
-    const QEvent* m_lastKey = nullptr;
+    KeyEventMark m_lastKey;
     QPointer<QWidget> m_lastKeyTarget;
     std::unique_ptr<Pricer> m_pricer;
     void entryDone(bool recompute);

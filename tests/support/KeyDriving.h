@@ -139,12 +139,12 @@ inline QWindow* keyWindow()
 // stamped with the platform's time (ms) and the key's code, the repeat flag as the platform set it.
 // The toolkit then does what it does with a platform's key: the shortcut pass, nothing at all for a
 // window that a modal box blocks, else the window's focused control. With no window (none active: one
-// closing, the next not yet active) the key reaches the program and goes nowhere.
+// closing, the next not yet active) the key reaches the program and goes nowhere. The event waits in
+// the toolkit's queue until the sender hands the queue over (QWindowSystemInterface's flush).
 inline void sendKey(QWindow* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text,
                     bool repeatFlag, ulong at)
 {
     QWindowSystemInterface::handleExtendedKeyEvent(to, at, type, key, mods, keyCode(key), 0, 0, text, repeatFlag);
-    QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 // The text a key types (the key's own character, none for the others).
@@ -306,6 +306,10 @@ private:
                 ++st->running;
                 next(st, i + 1);
                 st->steps[i].second();
+                // The keys the step sent are handed over from here, one place for every step, as a
+                // platform hands over its events from its one event loop: the toolkit makes each key
+                // event at the same address then, as it does on a real platform.
+                QWindowSystemInterface::flushWindowSystemEvents();
                 --st->running;
             });
         }

@@ -9,7 +9,10 @@
 
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace korva;
@@ -38,6 +41,17 @@ void scanK1(TfrmMain& w, int n = 1)
 }
 
 int lsh() { return GetSysinfo("lsh").toInt(); }
+
+// A key event as the toolkit makes the platform's: on the stack of one function, so that one event
+// after another has the same address, stamped with the platform's time. Returns the event's address.
+[[gnu::noinline]] const void* deliverAt(QWidget* to, Qt::Key key, ulong at)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, korva::test::keyText(key));
+    e.setTimestamp(at);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(to, &e);
+    return &e;
+}
 
 } // namespace
 
@@ -144,7 +158,7 @@ private Q_SLOTS:
     // box blocked it. A script of steps: "scan:CODE" (typed as a scanner types, 5 ms a key, and Enter),
     // "after:MS" (the next step MS ms after the last key of the step before), "tap:KEY" (pressed once, let
     // go where the keys go then), "select:ROW", "list" (the focus into the sale list, no row selected),
-    // "back" (the sale screen active again after a box closed, as a desktop makes it; the offscreen
+    // "click" (the button of the box in front clicked), "back" (the sale screen active again after a box closed, as a desktop makes it; the offscreen
     // platform leaves no window active) and "look" (notes the box in front, empty for none).
     void pressesSoonAfterABox_data()
     {
@@ -165,6 +179,11 @@ private Q_SLOTS:
                        .arg(gap - 102)
                 << QStringList{"商品不存在！", ""} << QStringList{"6901234500042"} << "";
         }
+        // A box closed by a click: no key's release reaches the sale screen between, and its key map
+        // still acts on the next key.
+        QTest::newRow("an unknown code, its box closed by a click, F5")
+            << "scan:6901234599999 look click back after:300 tap:F5 look tap:Escape"
+            << QStringList{"商品不存在！", "当前单没有任何内容，您确实要结账吗？"} << QStringList{} << "";
         QTest::newRow("a known code with repeated digits")
             << "scan:6901234500042 look" << QStringList{""} << QStringList{"6901234500042"} << "";
         QTest::newRow("two known codes one after the other")
@@ -199,6 +218,11 @@ private Q_SLOTS:
             const QString arg = step.section(':', 1);
             if (step == "list") continue;
             if (step == "back") keys.after(20).then([&] { w->activateWindow(); });
+            else if (step == "click") keys.after(100).then([] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box && box->buttons().size() == 1);
+                QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+            });
             else if (step == "look") keys.look([&] { looks << frontText(); });
             else if (step.startsWith("scan:")) keys.scan(arg + "\n");
             else if (step.startsWith("after:")) keys.after(arg.toInt());
@@ -213,6 +237,34 @@ private Q_SLOTS:
         for (int i = 0; i < w->sale->count(); ++i) ids << w->sale->line(i).spid;
         QCOMPARE(ids, lines);
         QCOMPARE(w->editID->text(), entry);
+    }
+
+    // The toolkit makes each key event of the platform at the address of the one before. A box closed
+    // by a click lets no key's release reach the sale screen in between, and the next key is a key of
+    // its own all the same.
+    void nextKeyAtTheSameAddress()
+    {
+        Store store;
+        stockedStore(store);
+        std::unique_ptr<TfrmMain> w;
+        korva::test::showSaleScreen(w);
+        QTest::keyClicks(w->editID, "6901234599999");
+        QStringList seen;
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen << box->text();
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+        });
+        const ulong at = Keyboard::clock();
+        const void* enter = deliverAt(w->editID, Qt::Key_Return, at);
+        QCOMPARE(seen, QStringList{"商品不存在！"});
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(w->panKjj->isVisible());
+        const void* f1 = deliverAt(w->editID, Qt::Key_F1, at + 2000);
+        QCOMPARE(f1, enter); // as the toolkit's events are
+        QVERIFY(!w->panKjj->isVisible());
     }
 
     // A key of the sale screen held down acts as its first press alone; Down, held on purpose, goes on
