@@ -1,4 +1,5 @@
 #include "Db.h"
+#include "Numbers.h"
 #include "Prompt.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -352,6 +354,43 @@ void Transaction::commit()
     }
     m_done = true;
     --g_txDepth[m_db.connectionName()];
+}
+
+namespace {
+
+BalanceMove moveBalance(const QSqlDatabase& db, const QString& mberId, double delta, bool spend)
+{
+    Transaction tx(db);
+    QSqlQuery q = sqlExec(db, "SELECT ye, st FROM mber WHERE id = :id", {{":id", mberId}});
+    if (!q.next()) return {BalanceMove::NoMember, 0};
+    const QVariant stored = q.value(0);
+    const int st = q.value(1).toInt();
+    q.finish();
+    const double ye = roundCents(stored.toDouble());
+    if (spend && st != 0) return {BalanceMove::Disabled, ye};
+    if (spend && toCents(-delta) > toCents(ye)) return {BalanceMove::Short, ye};
+    const double after = roundCents(ye + roundCents(delta));
+    if (!std::isfinite(after)) return {BalanceMove::TooLarge, ye};
+    QSqlQuery u = sqlExec(db, "UPDATE mber SET ye = :new WHERE id = :id AND ye = :old",
+                          {{":new", after}, {":id", mberId}, {":old", stored}});
+    // Nothing else writes while this transaction holds the write lock: a balance that is not the
+    // one read means the row holds what no number reads back as.
+    if (sqlChanged(u) != 1)
+        throw DbError(QStringLiteral("会员[%1]的余额“%2”无法读取为金额。").arg(mberId, stored.toString()));
+    tx.commit();
+    return {BalanceMove::Done, after};
+}
+
+} // namespace
+
+BalanceMove spendBalance(const QSqlDatabase& db, const QString& mberId, double amount)
+{
+    return moveBalance(db, mberId, -amount, true);
+}
+
+BalanceMove addToBalance(const QSqlDatabase& db, const QString& mberId, double amount)
+{
+    return moveBalance(db, mberId, amount, false);
 }
 
 sqlite3* rawHandle(const QSqlDatabase& db)

@@ -111,6 +111,29 @@ private:
     bool m_done = false;
 };
 
+// A member's stored-value balance (`ye` of `mber`), kept in whole cents. Every change of a balance by
+// an amount (a payment, a refund, a top-up) goes through these two, each one transaction (joining
+// the caller's): the balance is read, taken as its whole cents (a remainder left by older writes,
+// 1.4499999999999993, counts as the 1.45 it shows), moved by the amount in whole cents (roundCents),
+// and written over the value read with the row count checked. The write lock is held from the read
+// on (Transaction begins IMMEDIATE), so a till or the back office changing the same balance waits
+// and then moves the new one. A balance set to a typed figure (a new member, a batch card, an edit
+// over the value loaded) is written as roundCents of a figure already refused unless whole cents.
+struct BalanceMove {
+    enum Status {
+        Done,
+        NoMember,  // no such member: nothing written
+        Disabled,  // spending from a card whose status is not valid: nothing written
+        Short,     // spending more than the balance: nothing written
+        TooLarge,  // the new balance would be beyond any number: nothing written
+    } status = Done;
+    double ye = 0; // the balance after the move (Done), or as read, in whole cents
+};
+// Takes `amount` off the balance of a valid member's card, never below 0 (compared in cents).
+BalanceMove spendBalance(const QSqlDatabase& db, const QString& mberId, double amount);
+// Adds `amount` (a top-up, a refund) to the balance, whatever the member's status.
+BalanceMove addToBalance(const QSqlDatabase& db, const QString& mberId, double amount);
+
 // The engine's own handle behind a connection (nullptr when it is not an open SQLite one).
 sqlite3* rawHandle(const QSqlDatabase& db);
 

@@ -43,12 +43,16 @@ namespace {
 constexpr double kCentsLimit = 1e13;
 
 // Cents of |v| < kCentsLimit: the 15 significant digits of numText, rounded half up on them.
-qint64 decimalCents(double v)
+// `whole`, when given, tells whether those digits end at the cents (nothing was rounded away).
+qint64 decimalCents(double v, bool* whole = nullptr)
 {
     // Most amounts are whole cents already: the double nearest to a count of cents over 100, whose
     // shortest text is that count's.
-    const double whole = std::round(v * 100.0);
-    if (whole / 100.0 == v) return qint64(whole);
+    const double nearest = std::round(v * 100.0);
+    if (nearest / 100.0 == v) {
+        if (whole) *whole = true;
+        return qint64(nearest);
+    }
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v)); // d.dddddddddddddde[+-]x; only digits are read
     qint64 digits = 0;
@@ -59,15 +63,20 @@ qint64 decimalCents(double v)
     // |v| = digits x 10^(exp - 14), so its cents are digits x 10^(exp - 12): drop 12 - exp digits.
     const int drop = 12 - exp;
     qint64 cents;
+    bool exact;
     if (drop <= 0) {
         cents = digits; // from 1e12 up the fifteen digits end at the cents
+        exact = true;
     } else if (drop > 16) {
         cents = 0; // below a hundredth of a cent
+        exact = digits == 0;
     } else {
         qint64 unit = 1;
         for (int i = 0; i < drop; ++i) unit *= 10;
         cents = digits / unit + (digits % unit >= unit / 2 ? 1 : 0);
+        exact = digits % unit == 0;
     }
+    if (whole) *whole = exact;
     return v < 0 ? -cents : cents;
 }
 
@@ -88,6 +97,17 @@ qint64 toCents(double yuan)
     if (!(c > -9.2e18)) return std::numeric_limits<qint64>::min();
     return qint64(c);
 }
+
+bool isWholeCents(double yuan)
+{
+    if (!std::isfinite(yuan)) return false;
+    if (!(std::fabs(yuan) < kCentsLimit)) return true;
+    bool whole = false;
+    decimalCents(yuan, &whole);
+    return whole;
+}
+
+QString wholeCentsRefusal() { return QStringLiteral("金额最多只能有两位小数！"); }
 
 std::optional<double> toDouble(const QString& text)
 {

@@ -93,6 +93,9 @@ std::optional<CheckoutResult> paymentRefusal(double cash, double card, double st
         return refusal(CheckoutStatus::NegativeAmount, QStringLiteral("付款金额不能为负数！"));
     if (!std::isfinite(cash + card + stored))
         return refusal(CheckoutStatus::NotANumber, QStringLiteral("输入的金额必须是数值！"));
+    // What each box takes is a whole-cent figure: more decimals are refused, never rounded.
+    if (!isWholeCents(cash) || !isWholeCents(card) || !isWholeCents(stored))
+        return refusal(CheckoutStatus::NotWholeCents, wholeCentsRefusal());
     // Change is paid out of the drawer: only cash may exceed what is due. Both are taken in cents,
     // so a card and stored-value split that adds up to the total exactly is never refused for the
     // residue of its sum. (A total below 0 takes neither card nor stored value.)
@@ -109,6 +112,10 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order)
     CheckoutOrder o = order;
     o.zje = roundCents(order.zje);
     if (auto refused = paymentRefusal(o.cash, o.card, o.stored, o.zje)) return *refused;
+    // Each amount is stored as the whole-cent figure it was judged to be.
+    o.cash = roundCents(o.cash);
+    o.card = roundCents(o.card);
+    o.stored = roundCents(o.stored);
 
     Transaction tx(db);
     CheckoutResult result;
@@ -126,14 +133,19 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order)
         }
     }
 
-    // Stored value: the member must exist, be valid and hold enough.
+    // Stored value: the member must exist, be valid and hold enough, compared in whole cents. It is
+    // taken here, inside the transaction: a refusal further on rolls it back with the rest.
     if (o.stored > 0) {
-        QSqlQuery q = sqlExec(db, "SELECT ye, st FROM mber WHERE id = :id", {{":id", o.mberId}});
-        if (!q.next()) return refusal(CheckoutStatus::NoMember, QStringLiteral("会员不存在！"));
-        if (q.value(1).toInt() != 0)
+        switch (spendBalance(db, o.mberId, o.stored).status) {
+        case BalanceMove::Done: break;
+        case BalanceMove::NoMember: return refusal(CheckoutStatus::NoMember, QStringLiteral("会员不存在！"));
+        case BalanceMove::Disabled:
             return refusal(CheckoutStatus::MemberDisabled,
                            QStringLiteral("会员卡号[") + o.mberId + QStringLiteral("]当前状态为无效！"));
-        if (o.stored > q.value(0).toDouble()) return refusal(CheckoutStatus::BalanceShort, QStringLiteral("会员余额不足！"));
+        case BalanceMove::Short:
+        case BalanceMove::TooLarge: // a balance stored beyond any number cannot be spent
+            return refusal(CheckoutStatus::BalanceShort, QStringLiteral("会员余额不足！"));
+        }
     }
 
     // Stock.
@@ -143,13 +155,6 @@ CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order)
         CheckoutResult r = refusal(CheckoutStatus::StockShort, result.stockReport, QStringLiteral("库存提示"));
         r.stockReport = result.stockReport;
         return r; // the transaction rolls back
-    }
-
-    // Balance: one relative statement that never takes the balance below 0.
-    if (o.stored > 0) {
-        QSqlQuery q = sqlExec(db, "UPDATE mber SET ye = ye - :x WHERE id = :id AND st = 0 AND ye >= :x",
-                              {{":x", o.stored}, {":id", o.mberId}});
-        if (q.numRowsAffected() != 1) return refusal(CheckoutStatus::BalanceShort, QStringLiteral("会员余额不足！"));
     }
 
     // Head and lines.

@@ -37,6 +37,7 @@ enum class CheckoutStatus {
     Settled,
     NotANumber,       // "输入的金额必须是数值！" (amounts too large to add up)
     NegativeAmount,   // "付款金额不能为负数！"
+    NotWholeCents,    // an amount with a part below a cent (wholeCentsRefusal)
     NonCashOverDue,   // bank card and stored value together above the amount due
     AlreadySettled,   // "此单已结账！"
     NoMember,         // "会员不存在！"
@@ -55,9 +56,10 @@ struct CheckoutResult {
     bool ok() const { return status == CheckoutStatus::Settled; }
 };
 
-// The payment split's own rule, before anything is read or written: no amount below 0, and bank
-// card and stored value together never above the amount due, since change is given only in cash
-// (cash above it is change). Judged in cents: a floating residue of the sum is not "above". None
+// The payment split's own rule, before anything is read or written: no amount below 0, each amount
+// a whole number of cents (isWholeCents: more decimals are refused, not rounded), and bank card and
+// stored value together never above the amount due, since change is given only in cash (cash above
+// it is change). Judged in cents: a floating residue of the sum is not "above". None
 // when the split may be settled; otherwise the refusal, with its message and caption. Whether the
 // payment covers the total is the caller's test (paymentCovers).
 std::optional<CheckoutResult> paymentRefusal(double cash, double card, double stored, double zje);
@@ -70,8 +72,10 @@ std::optional<CheckoutResult> paymentRefusal(double cash, double card, double st
 QString KcBiandong(const QSqlDatabase& db, const QVector<SaleLine>& lines, bool sellShort);
 
 // Settles the order: the amount due in whole cents (roundCents), stored as ssje; the payment rule
-// first (paymentRefusal); nothing is written unless every step passes, and a failing statement
-// (DbError) rolls the whole settlement back. A held order is settled only while still held.
+// first (paymentRefusal), each amount then stored as its whole cents, and the stored value taken
+// from the balance in whole cents (spendBalance); nothing is written unless every step passes,
+// and a failing statement (DbError) rolls the whole settlement back. A held order is settled only
+// while still held.
 CheckoutResult settleOrder(const QSqlDatabase& db, const CheckoutOrder& order);
 
 } // namespace korva

@@ -78,8 +78,13 @@ ReturnOutcome returnLines(const QSqlDatabase& db, const ReturnRequest& req)
             if (sqlChanged(u) == 0) out.missingGoods << l.spid;
         }
     }
-    if (toCard)
-        sqlExec(db, "UPDATE mber SET ye = ye + :r WHERE id = :m", {{":r", out.refund}, {":m", req.mberid}});
+    if (toCard) {
+        // The refund onto the card in whole cents, as every balance is kept. The member was there
+        // at the start of this transaction, and a balance beyond any number takes no refund.
+        const BalanceMove m = addToBalance(db, req.mberid, out.refund);
+        if (m.status != BalanceMove::Done)
+            throw DbError(QStringLiteral("会员[%1]的余额无法再增加%2元。").arg(req.mberid, numText(out.refund)));
+    }
     for (const ReturnLine& l : out.returned) {
         sqlExec(db,
                 "INSERT INTO thjl (conid, spid, spmc, dj, sl, zk, hyj, je, czy, createtime) "

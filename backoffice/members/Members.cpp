@@ -82,7 +82,8 @@ ListRow memberRow(const QSqlRecord& r)
     const QString gqrq = guoqi ? r.value("gqrq").toString().left(10) : QString();
     const int st = r.value("st").toInt();
     const QString ps = r.value("ps").isNull() ? QString() : r.value("ps").toString();
-    const double ljcz = r.value("ljcz").toDouble(), ye = r.value("ye").toDouble();
+    // A balance is read as its whole cents, as the till pays it.
+    const double ljcz = r.value("ljcz").toDouble(), ye = roundCents(r.value("ye").toDouble());
     const int xfcs = r.value("xfcs").toInt(), jf = r.value("jf").toInt(), ydhjf = r.value("ydhjf").toInt();
     row.cells = {r.value("id").toString(),
                  r.value("mbername").toString(),
@@ -122,6 +123,7 @@ MemberCheck checkMember(const MemberData& d)
 {
     if (!(d.zk >= 0 && d.zk <= 100)) return MemberCheck::Discount;
     if (d.sryue < 1 || d.sryue > 12 || d.srri < 1 || d.srri > 31) return MemberCheck::Birthday;
+    if (!isWholeCents(d.ye)) return MemberCheck::Balance;
     return MemberCheck::Ok;
 }
 
@@ -130,7 +132,7 @@ MemberSave addMember(const QSqlDatabase& db, const MemberData& d, const QString&
     Transaction tx(db);
     if (exists(db, d.id)) return MemberSave::Exists;
     Binds b = commonBinds(d);
-    b.insert(b.end(), {{":id", d.id}, {":jf", d.jf}, {":ydhjf", d.ydhjf}, {":ye", d.ye}, {":now", now}});
+    b.insert(b.end(), {{":id", d.id}, {":jf", d.jf}, {":ydhjf", d.ydhjf}, {":ye", roundCents(d.ye)}, {":now", now}});
     sqlExec(db,
             "INSERT INTO mber (id, mbername, tel, email, addr, sryue, srri, srlx, xfcs, jf, ydhjf, ljcz, ye, "
             "boolguoqi, gqrq, zk, ps, createtime, st) VALUES (:id, :name, :tel, :email, :addr, :sryue, :srri, :srlx, "
@@ -159,7 +161,7 @@ MemberSave editMember(const QSqlDatabase& db, const MemberEdit& e)
     b.emplace_back(":id", d.id);
     if (e.yeChanged) {
         sql += QStringLiteral(", ye = :ye");
-        b.emplace_back(":ye", d.ye);
+        b.emplace_back(":ye", roundCents(d.ye));
     }
     if (e.jfChanged) {
         sql += QStringLiteral(", jf = :jf");
@@ -203,7 +205,9 @@ std::optional<BatchOutcome> refusedRange(const BatchCards& c)
 BatchOutcome batchCreate(const QSqlDatabase& db, const BatchCreate& req, const QString& now)
 {
     const BatchCards& c = req.cards;
+    if (!isWholeCents(req.amount)) return {BatchOutcome::NotWholeCents, 0, {}};
     if (auto refused = refusedRange(c)) return *refused;
+    const double amount = roundCents(req.amount);
     Transaction tx(db);
     QSqlQuery ins = sqlPrepare(db, "INSERT INTO mber (id, mbername, tel, email, addr, sryue, srri, xfcs, jf, ydhjf, "
                                    "ljcz, ye, boolguoqi, gqrq, st, zk, createtime, ps) VALUES (?, '', '', '', '', 1, "
@@ -212,7 +216,7 @@ BatchOutcome batchCreate(const QSqlDatabase& db, const BatchCreate& req, const Q
     for (qint64 n = c.start; n <= c.end; ++n) {
         const QString card = cardNumber(c.prefix, n, c.digits);
         ins.bindValue(0, card);
-        ins.bindValue(1, req.amount);
+        ins.bindValue(1, amount);
         ins.bindValue(2, guoqi);
         ins.bindValue(3, req.gqrq);
         ins.bindValue(4, now);
@@ -260,20 +264,19 @@ TopUpOutcome topUp(const QSqlDatabase& db, const QString& id, double amount, con
                    const QString& now)
 {
     if (!(amount > 0) || !std::isfinite(amount)) return {TopUpOutcome::BadAmount, 0};
+    if (!isWholeCents(amount)) return {TopUpOutcome::NotWholeCents, 0};
+    // The log, the message and the balance take one figure.
+    const double je = roundCents(amount);
     Transaction tx(db);
+    const BalanceMove m = addToBalance(db, id, je);
     // An amount that would take the balance beyond any finite number is refused like a wrong one.
-    QSqlQuery up = sqlExec(db, "UPDATE mber SET ye = ye + :x WHERE id = :id AND abs(ye + :x) <= 1.7976931348623157e308",
-                           {{":x", amount}, {":id", id}});
-    if (sqlChanged(up) == 0) return {exists(db, id) ? TopUpOutcome::BadAmount : TopUpOutcome::Gone, 0};
-    QSqlQuery cur = sqlExec(db, "SELECT ye, mbername FROM mber WHERE id = :id", {{":id", id}});
-    cur.next();
-    const double ye = cur.value(0).toDouble();
-    const QString name = cur.value(1).toString();
-    cur.finish();
+    if (m.status == BalanceMove::NoMember) return {TopUpOutcome::Gone, 0};
+    if (m.status != BalanceMove::Done) return {TopUpOutcome::BadAmount, 0};
+    const QString name = sqlValue(db, "SELECT mbername FROM mber WHERE id = :id", {{":id", id}}).toString();
     sqlExec(db, "INSERT INTO czjl (mberid, mbername, je, czy, createtime, ps) VALUES (:id, :n, :je, :czy, :t, :ps)",
-            {{":id", id}, {":n", name}, {":je", amount}, {":czy", czy}, {":t", now}, {":ps", ps}});
+            {{":id", id}, {":n", name}, {":je", je}, {":czy", czy}, {":t", now}, {":ps", ps}});
     tx.commit();
-    return {TopUpOutcome::Done, ye};
+    return {TopUpOutcome::Done, m.ye};
 }
 
 std::optional<FoundMember> findMemberExact(const QSqlDatabase& db, const QString& text)

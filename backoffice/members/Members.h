@@ -43,8 +43,9 @@ ListRow memberRow(const QSqlRecord& r);
 QStringList memberCaptions();
 QList<int> memberWidths();
 
-// Range checks of the dialog's numbers: discount 0-100, month 1-12, day 1-31.
-enum class MemberCheck { Ok, Discount, Birthday };
+// Range checks of the dialog's numbers: discount 0-100, month 1-12, day 1-31, and the balance a
+// whole number of cents (isWholeCents).
+enum class MemberCheck { Ok, Discount, Birthday, Balance };
 MemberCheck checkMember(const MemberData& d);
 
 enum class MemberSave {
@@ -54,7 +55,8 @@ enum class MemberSave {
     Stale,  // balance or points changed since the dialog was opened: nothing written
 };
 
-// Adds a member; `ljcz` starts as the opening balance, status valid.
+// Adds a member; `ljcz` starts as the opening balance, status valid. Balances are written as their
+// whole cents.
 MemberSave addMember(const QSqlDatabase& db, const MemberData& d, const QString& now);
 
 // An edit: balance and points are written only when their boxes were changed, and then only
@@ -89,21 +91,24 @@ struct BatchCreate {
     QString gqrq;
 };
 struct BatchOutcome {
-    enum Status { Done, Reversed, TooMany, Clash } status = Done;
+    enum Status { Done, Reversed, TooMany, Clash, NotWholeCents } status = Done;
     qint64 count = 0;  // cards created or deleted
     QString clash;     // the first card number that exists already
 };
 // Creates every card of the range in one transaction, or none: a range with a card number that
-// exists already (in any letter case) is refused naming the first one.
+// exists already (in any letter case) is refused naming the first one, an amount that is not a
+// whole number of cents is refused before anything.
 BatchOutcome batchCreate(const QSqlDatabase& db, const BatchCreate& req, const QString& now);
 // How many members the range would delete.
 BatchOutcome batchCount(const QSqlDatabase& db, const BatchCards& cards);
 // Deletes the members of the range in one transaction.
 BatchOutcome batchDelete(const QSqlDatabase& db, const BatchCards& cards);
 
-// Top-up: ye = ye + amount and its log row, in one transaction.
+// Top-up: the amount added to the balance in whole cents (addToBalance) and its log row, in one
+// transaction. An amount not above 0 is a bad one; one that is not a whole number of cents is
+// refused, never rounded.
 struct TopUpOutcome {
-    enum Status { Done, BadAmount, Gone } status = Done;
+    enum Status { Done, BadAmount, NotWholeCents, Gone } status = Done;
     double ye = 0; // balance after the top-up
 };
 TopUpOutcome topUp(const QSqlDatabase& db, const QString& id, double amount, const QString& czy, const QString& ps,

@@ -174,7 +174,7 @@ bool TfrmAEMber::setEditMode(const QString& id)
     comSrRi->setEditText(QString::number(d.srri));
     chkNuli->setChecked(d.srlx);
     editXfcs->setText(QString::number(d.xfcs));
-    editYe->setText(numText(d.ye));
+    editYe->setText(numText(roundCents(d.ye))); // the balance as its whole cents, as the till pays it
     editJf->setText(QString::number(d.jf));
     editYdhjf->setText(QString::number(d.ydhjf));
     editPs->setText(d.ps);
@@ -242,6 +242,11 @@ void TfrmAEMber::btnOKClick()
         MsgWarn(QStringLiteral("生日的月必须在1到12之间，日必须在1到31之间！"), this);
         comSrYue->setFocus();
         return;
+    case MemberCheck::Balance:
+        MsgWarn(wholeCentsRefusal(), this);
+        editYe->setFocus();
+        editYe->selectAll();
+        return;
     case MemberCheck::Ok:
         break;
     }
@@ -262,8 +267,8 @@ void TfrmAEMber::btnOKClick()
         } else {
             MemberEdit e;
             e.data = d;
-            // The box shows the balance in its shortest form: compared as shown, not to the last bit.
-            e.yeChanged = d.ye != toDouble(numText(m_loadedYe)).value_or(m_loadedYe);
+            // The box shows the balance as its whole cents: compared as shown, not to the last bit.
+            e.yeChanged = toCents(d.ye) != toCents(m_loadedYe);
             e.jfChanged = d.jf != m_loadedJf;
             e.ydhjfChanged = d.ydhjf != m_loadedYdhjf;
             e.loadedYe = m_loadedYe;
@@ -282,7 +287,7 @@ void TfrmAEMber::btnOKClick()
                 break;
             }
             // What was written is what the next save compares against.
-            if (e.yeChanged) m_loadedYe = d.ye;
+            if (e.yeChanged) m_loadedYe = roundCents(d.ye);
             if (e.jfChanged) m_loadedJf = d.jf;
             if (e.ydhjfChanged) m_loadedYdhjf = d.ydhjf;
         }

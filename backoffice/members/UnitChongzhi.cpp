@@ -101,6 +101,12 @@ void TfrmChongzhi::btnOKClick()
         editJe->selectAll();
         return;
     }
+    if (out.status == TopUpOutcome::NotWholeCents) {
+        MsgWarn(wholeCentsRefusal(), this);
+        editJe->setFocus();
+        editJe->selectAll();
+        return;
+    }
     if (out.status == TopUpOutcome::Gone) {
         MsgWarn(QStringLiteral("该会员已不存在，充值没有完成！"), this);
         return;

@@ -380,6 +380,11 @@ void TfrmMber::btnPltjClick()
     case BatchOutcome::Clash:
         MsgWarn(QStringLiteral("会员卡编号[%1]已经存在，没有添加任何会员卡！").arg(out.clash), this);
         break;
+    case BatchOutcome::NotWholeCents:
+        MsgWarn(wholeCentsRefusal(), this);
+        editJe->setFocus();
+        editJe->selectAll();
+        break;
     case BatchOutcome::Done:
         MsgInfo(QStringLiteral("批量添加成功！共添加%1张会员卡。").arg(out.count), this);
         break;

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTreeView>
 
@@ -744,6 +745,150 @@ private Q_SLOTS:
             QCOMPARE(q.value(4).toString(), QString("现金"));
             QCOMPARE(w.mberList->text(0, 11), numText(ye)); // the list was searched again
         }
+    }
+
+    // Stored value typed in the back office is taken in whole cents or refused, never rounded: the
+    // top-up amount, the batch cards' amount, and the member dialog's balance when adding and when
+    // editing. A refusal says so, keeps what was typed and writes nothing; what is taken is what
+    // czjl records, what the message says and what the balance gains.
+    void wholeCentAmounts_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        for (const char* where : {"top-up", "batch cards", "add", "edit"}) {
+            for (const char* typed : {"10.005", "12.345", "0.001", "1e-9", "99.999"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(where, typed))) << where << typed << false;
+            QTest::newRow(qPrintable(QString("%1, 10.5").arg(where))) << where << "10.5" << true;
+        }
+    }
+    void wholeCentAmounts()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        auto exact = [](const QVariant& v) { return QString::number(v.toDouble(), 'g', 17); };
+        auto rows = [](const Store& st) {
+            QStringList out;
+            QSqlQuery q = st.exec("SELECT * FROM mber ORDER BY rowid");
+            while (q.next()) {
+                QStringList row;
+                for (int c = 0; c < q.record().count(); ++c) row << q.value(c).toString();
+                out << row.join('|');
+            }
+            return out;
+        };
+        Store store;
+        addMember(store, "8000001", "郑一", "", 494.77);
+        const QStringList before = rows(store);
+        ScriptedPrompter prompts;
+        TfrmMber w;
+        w.show();
+        w.btnFindClick();
+        bool stayed = false;
+        QString kept;
+        // The amount typed into its box, then F5 (a dialog) or the button (the batch page).
+        auto typeInto = [&](QLineEdit* box, QDialog* dlg) {
+            box->clear();
+            box->setFocus();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key_F5);
+            stayed = dlg->isVisible();
+            kept = box->text();
+            if (stayed) QTest::keyClick(box, Qt::Key_Escape);
+        };
+        if (where == "top-up" || where == "edit") {
+            select(w, "8000001");
+            prompts.dialogs << [&](QDialog* d) {
+                if (auto* dlg = qobject_cast<TfrmChongzhi*>(d)) typeInto(dlg->editJe, dlg);
+                else if (auto* dlg = qobject_cast<TfrmAEMber*>(d)) typeInto(dlg->editYe, dlg);
+                else QFAIL("no such dialog");
+            };
+            QTest::mouseClick(where == "top-up" ? w.btnChongzhi : w.btnEdit, Qt::LeftButton);
+        } else if (where == "add") {
+            prompts.dialogs << [&](QDialog* d) {
+                auto* dlg = qobject_cast<TfrmAEMber*>(d);
+                QVERIFY(dlg);
+                QTest::keyClicks(dlg->editID, "N1");
+                typeInto(dlg->editYe, dlg);
+            };
+            QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+        } else {
+            w.pageMber->setCurrentIndex(1);
+            w.editQz->setText("B");
+            w.editStart->setText("1");
+            w.editEnd->setText("2");
+            w.comWei->setCurrentText("4");
+            QTest::keyClicks(w.editJe, typed);
+            QTest::mouseClick(w.btnPltj, Qt::LeftButton);
+            stayed = true;
+            kept = w.editJe->text();
+        }
+        QCOMPARE(prompts.dialogTitles.size(), where == "batch cards" ? 0 : 1);
+
+        if (!taken) {
+            QCOMPARE(prompts.texts(), QStringList{"金额最多只能有两位小数！"});
+            QCOMPARE(prompts.shown.first().caption, QString("提示"));
+            QCOMPARE(prompts.shown.first().icon, MsgIcon::Warn);
+            QVERIFY(stayed);
+            QCOMPARE(kept, typed);
+            QCOMPARE(rows(store), before);
+            QCOMPARE(store.value("SELECT count(*) FROM czjl").toInt(), 0);
+            return;
+        }
+        QCOMPARE(kept, typed);
+        if (where == "top-up") {
+            QCOMPARE(prompts.texts(), QStringList{"充值成功！会员编号为[8000001]的会员最新余额为505.27元。"});
+            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = '8000001'")), exact(505.27));
+            QCOMPARE(exact(store.value("SELECT je FROM czjl WHERE mberid = '8000001'")), exact(10.5));
+            QCOMPARE(store.value("SELECT count(*) FROM czjl").toInt(), 1);
+        } else if (where == "batch cards") {
+            QCOMPARE(prompts.texts(), QStringList{"批量添加成功！共添加2张会员卡。"});
+            QCOMPARE(ids(store, "ye = 10.5 AND ljcz = 0"), (QStringList{"B0001", "B0002"}));
+        } else if (where == "add") {
+            QCOMPARE(prompts.texts(), QStringList());
+            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = 'N1'")), exact(10.5));
+            QCOMPARE(exact(store.value("SELECT ljcz FROM mber WHERE id = 'N1'")), exact(10.5));
+        } else {
+            QCOMPARE(prompts.texts(), QStringList());
+            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = '8000001'")), exact(10.5));
+        }
+        if (where != "top-up") QCOMPARE(store.value("SELECT count(*) FROM czjl").toInt(), 0);
+    }
+
+    // A balance that an older build stored with a remainder below a cent is read as its whole
+    // cents: listed and opened for an edit so, left as it is by an edit of other boxes, and set
+    // anew in whole cents when its box is changed.
+    void balanceStoredWithARemainder()
+    {
+        Store store;
+        addMember(store, "8000001", "郑一", "", 0.005000000000000781);
+        ScriptedPrompter prompts;
+        TfrmMber w;
+        w.show();
+        w.btnFindClick();
+        QCOMPARE(w.mberList->text(0, 11), QString("0.01"));
+        select(w, "8000001");
+        QStringList shown;
+        for (const char* ye : {"", "0.02"}) {
+            prompts.dialogs << [&](QDialog* d) {
+                auto* dlg = qobject_cast<TfrmAEMber*>(d);
+                QVERIFY(dlg);
+                shown << dlg->editYe->text();
+                dlg->editName->setText(QStringLiteral("郑二"));
+                if (*ye) dlg->editYe->setText(ye);
+                QTest::keyClick(dlg->editName, Qt::Key_F5);
+            };
+            QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+            QCOMPARE(prompts.texts(), QStringList());
+            if (!*ye) // to the last bit: nothing was written
+                QCOMPARE(QString::number(store.value("SELECT ye FROM mber").toDouble(), 'g', 17),
+                         QString::number(0.005000000000000781, 'g', 17));
+            select(w, "8000001");
+        }
+        QCOMPARE(shown, (QStringList{"0.01", "0.01"}));
+        QCOMPARE(QString::number(store.value("SELECT ye FROM mber").toDouble(), 'g', 17), QString("0.02"));
+        QCOMPARE(store.value("SELECT mbername FROM mber").toString(), QString("郑二"));
     }
 
     void exchange_data()

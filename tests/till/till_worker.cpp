@@ -130,7 +130,7 @@ public:
             o.stored = std::max(0.0, std::min(floorCents(ye), floorCents(o.zje * unit())));
         }
         o.card = std::max(0.0, floorCents((o.zje - o.stored) * (pick(3) == 0 ? unit() : 0)));
-        o.cash = std::max(0.0, o.zje - o.stored - o.card);
+        o.cash = std::max(0.0, cents(o.zje - o.stored - o.card)); // typed in whole cents, as a cashier types it
         const CheckoutResult r = settleOrder(m_db, o);
         if (!r.ok()) {
             m_refused << r.message;

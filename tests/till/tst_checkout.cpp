@@ -174,6 +174,28 @@ private Q_SLOTS:
         QCOMPARE(toCents(roundCents(value)), cents);
     }
 
+    // A whole number of cents, judged on the decimal value typed, as roundCents judges it.
+    void wholeCents_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("whole");
+        for (const char* t : {"5.2", "5.20", "5.230", "1e2", "0", "-5.23", "1.4499999999999993", "9999999999999.99",
+                              "12345678901234.5", "1e308"})
+            QTest::newRow(t) << t << true;
+        for (const char* t : {"5.225", "0.001", "1e-9", "99.999", "10.005", "12.345", "-0.001", "1e-300",
+                              "999999999999.995"})
+            QTest::newRow(t) << t << false;
+    }
+    void wholeCents()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, whole);
+        const auto v = toDouble(typed);
+        QVERIFY(v);
+        QCOMPARE(isWholeCents(*v), whole);
+        if (whole) QCOMPARE(toCents(*v), toCents(roundCents(*v)));
+    }
+
     // Each row: the order on the screen, the boxes typed, the settings; the message shown (empty:
     // settled) and the rows of the store afterwards.
     void settle_data()
@@ -232,6 +254,21 @@ private Q_SLOTS:
                                                           << "sp A:8/2 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | " + settledA2;
         QTest::newRow("already settled") << "A*2@1.1" << "" << "5" << "0" << "0" << "no" << "0" << 2 << "此单已结账！"
                                          << "sp A:10/0 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:9/0/0:9/9: | xx 00000001:C:1:2:1";
+        // Every box takes whole cents, judged on the value typed: a third decimal is refused
+        // (never rounded to the 5.23 due), in whichever box it stands; a third decimal 0 is whole.
+        const QString cents = "金额最多只能有两位小数！";
+        QTest::newRow("cash below a cent") << "A*1@5.23" << "M1" << "5.225" << "0" << "0" << "no" << "0" << 0 << cents << kInitial;
+        QTest::newRow("card below a cent") << "A*1@5.23" << "M1" << "0" << "5.225" << "0" << "no" << "0" << 0 << cents << kInitial;
+        QTest::newRow("stored value below a cent") << "A*1@5.23" << "M1" << "0" << "0" << "5.225" << "no" << "0" << 0 << cents
+                                                   << kInitial;
+        QTest::newRow("a billionth beside the cash") << "A*1@5.23" << "M1" << "5.23" << "1e-9" << "0" << "no" << "0" << 0
+                                                     << cents << kInitial;
+        QTest::newRow("cash in whole cents") << "A*1@5.23" << "M1" << "5.23" << "0" << "0" << "no" << "0" << 0 << ""
+                                             << "sp A:9/1 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:5.23/0/0:5.23/5.23:M1 | xx 00000001:A:1:5.23:1";
+        QTest::newRow("card in whole cents") << "A*1@5.23" << "M1" << "0" << "5.23" << "0" << "no" << "0" << 0 << ""
+                                             << "sp A:9/1 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:0/5.23/0:5.23/5.23:M1 | xx 00000001:A:1:5.23:1";
+        QTest::newRow("stored value, a third decimal 0") << "A*1@5.23" << "M1" << "0" << "0" << "5.230" << "no" << "0" << 0 << ""
+                                                         << "sp A:9/1 B:5/0 C:1/0 | mber M1:44.77/0 M2:50/0 | con 00000001:1:0/0/5.23:5.23/5.23:M1 | xx 00000001:A:1:5.23:1";
     }
     void settle()
     {
@@ -269,6 +306,7 @@ private Q_SLOTS:
         main.JisuanZje();
 
         bool open = false;
+        QStringList typed, kept;
         prompts.dialogs << [&](QDialog* d) {
             auto* dlg = qobject_cast<TfrmJiezhang*>(d);
             QVERIFY(dlg);
@@ -278,8 +316,10 @@ private Q_SLOTS:
             dlg->editXj->setText(cash);
             dlg->editYl->setText(card);
             if (!member.isEmpty()) dlg->editCz->setText(stored);
+            for (QLineEdit* box : {dlg->editXj, dlg->editYl, dlg->editCz}) typed << box->text().trimmed();
             QTest::keyClick(dlg->editXj, Qt::Key_F5);
             open = dlg->result() != QDialog::Accepted;
+            for (QLineEdit* box : {dlg->editXj, dlg->editYl, dlg->editCz}) kept << box->text();
         };
         main.btnJiezhangClick();
         QVERIFY(prompts.dialogs.isEmpty());
@@ -299,6 +339,10 @@ private Q_SLOTS:
             QCOMPARE(prompts.shown.first().icon, MsgIcon::Warn);
             QCOMPARE(prompts.shown.first().caption, QString(message.startsWith("编号为") ? "库存提示" : "提示"));
             QVERIFY(open);
+            // The boxes keep what was typed, trimmed, an empty one as "0".
+            for (QString& t : typed)
+                if (t.isEmpty()) t = "0";
+            QCOMPARE(kept, typed);
             QCOMPARE(main.CurLsdh, QString("00000001"));
             QVERIFY(main.LastLsdh.isEmpty());
             QCOMPARE(storeState(store), before);
@@ -318,6 +362,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: settled
         const QString over = "银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！";
         const QString negative = "付款金额不能为负数！";
+        const QString cents = "金额最多只能有两位小数！";
         QTest::newRow("cash change") << 2.2 << 50.0 << 0.0 << 0.0 << "";
         QTest::newRow("card and stored exact to the cent") << 3.3 << 0.0 << 1.1 << 2.2 << ""; // 3.3000000000000003
         QTest::newRow("card and stored exact") << 2.2 << 0.0 << 1.2 << 1.0 << "";
@@ -328,7 +373,9 @@ private Q_SLOTS:
         QTest::newRow("scanned codes") << 2.2 << 6901234500042.0 << 6901234500028.0 << 0.0 << over;
         QTest::newRow("negative cash") << 2.2 << -5.0 << 7.2 << 0.0 << negative;
         QTest::newRow("negative stored") << 2.2 << 10.0 << 0.0 << -1.0 << negative;
-        QTest::newRow("split adding up with a residue") << 2.155 << 0.0 << 1.8 << 0.355 << ""; // 2.1550000000000002
+        // 2.1550000000000002, charged as 2.16: a split that reaches it only with a third decimal
+        // is refused for that decimal, never rounded up to the amount due.
+        QTest::newRow("split adding up with a residue") << 2.155 << 0.0 << 1.8 << 0.355 << cents;
         QTest::newRow("huge cash") << 2.2 << 1e308 << 0.0 << 0.0 << "";
     }
     void paymentRule()
@@ -681,16 +728,103 @@ private Q_SLOTS:
             QCOMPARE(dlg->lblZl->text(), QString());
             dlg->editXj->setText("25.5");
             QCOMPARE(dlg->lblZl->text(), QString("0元"));
+            // A third decimal is not refused while it is typed: the change goes on in whole cents,
+            // and only the settlement refuses it, leaving the box as typed.
+            dlg->editXj->clear();
+            QTest::keyClicks(dlg->editXj, "25.505");
+            QCOMPARE(dlg->lblZl->text(), QString("0.01元"));
+            QCOMPARE(prompts.texts(), QStringList());
+            QTest::keyClick(dlg->editXj, Qt::Key_F5);
+            QCOMPARE(prompts.texts(), QStringList{"金额最多只能有两位小数！"});
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(dlg->editXj->text(), QString("25.505"));
             QTest::keyClick(dlg->editXj, Qt::Key_F3); // hidden: nothing
             QTest::keyClick(dlg->editXj, Qt::Key_Escape);
             QCOMPARE(dlg->result(), int(QDialog::Rejected));
         };
         main.btnJiezhangClick();
-        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(prompts.texts(), QStringList{"金额最多只能有两位小数！"});
         QCOMPARE(storeState(store), kInitial);
         QCOMPARE(main.sale->count(), 1);
         SetLocalSysinfo("yl", "yes");
         UseYl = true;
+    }
+
+    // A member spends a card down to nothing at the till, as a cashier takes it: the card with F4,
+    // the goods scanned, F5, the stored value after F4 and the rest in cash after F2. The balance
+    // is kept in whole cents, so what is shown is what can be paid: three teas at the member price
+    // (8.55) from 10 leave exactly 1.45, and 1.45 then pays, leaving exactly 0; a balance stored
+    // with a binary remainder by an older build pays as the 1.45 it shows.
+    void memberSpendsTheCardToNothing_data()
+    {
+        QTest::addColumn<double>("opening");
+        QTest::addColumn<bool>("teasFirst"); // three teas paid by stored value before
+        QTest::newRow("10 yuan, three teas, then the rest") << 10.0 << true;
+        QTest::newRow("1.45 stored with a remainder") << 1.4499999999999993 << false;
+    }
+    void memberSpendsTheCardToNothing()
+    {
+        QFETCH(double, opening);
+        QFETCH(bool, teasFirst);
+        // Balances compared to the last bit: a test's QCOMPARE of doubles would forgive a remainder.
+        auto exact = [](double v) { return QString::number(v, 'g', 17); };
+        Store store;
+        store.exec("INSERT INTO sp (id, spmc, sj, hyj, kc, booljf, sc) VALUES ('T1', '绿茶', 3.2, 2.85, 10, 0, 0)");
+        store.exec("INSERT INTO mber (id, mbername, ye, jf, st, zk) VALUES ('M10', '王五', :ye, 0, 0, 100)",
+                   {{":ye", opening}});
+        SetLocalSysinfo("yl", "yes");
+        ScriptedPrompter prompts;
+        std::unique_ptr<TfrmMain> main;
+        korva::test::showSaleScreen(main);
+
+        // One sale to the member: the card, the teas, then the boxes typed (stored value, cash).
+        auto sale = [&](int teas, const QString& stored, const QString& cash, const QString& due) {
+            prompts.dialogs << [&](QDialog* d) {
+                auto* in = qobject_cast<TfrmInputStr*>(d);
+                QVERIFY(in);
+                QTest::keyClicks(in->editInput, "M10");
+                QTest::keyClick(in->editInput, Qt::Key_Return);
+            };
+            korva::test::pressOnSaleScreen(*main, Qt::Key_F4);
+            QCOMPARE(main->MberID, QString("M10"));
+            for (int i = 0; i < teas; ++i) {
+                QTest::keyClicks(main->editID, "T1");
+                QTest::keyClick(main->editID, Qt::Key_Return);
+            }
+            QString shownDue, change;
+            prompts.dialogs << [&](QDialog* d) {
+                auto* dlg = qobject_cast<TfrmJiezhang*>(d);
+                QVERIFY(dlg);
+                QVERIFY(QTest::qWaitForWindowActive(dlg));
+                shownDue = dlg->lblZje->text();
+                QTest::keyClick(dlg->editXj, Qt::Key_F4);
+                QTest::keyClicks(dlg->editCz, stored);
+                QTest::keyClick(dlg->editCz, Qt::Key_F2);
+                QTest::keyClicks(dlg->editXj, cash);
+                change = dlg->lblZl->text();
+                QTest::keyClick(dlg->editXj, Qt::Key_F5);
+                if (dlg->isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            };
+            korva::test::pressOnSaleScreen(*main, Qt::Key_F5);
+            QCOMPARE(shownDue, due);
+            QCOMPARE(change, QString("0元"));
+        };
+
+        if (teasFirst) {
+            sale(3, "8.55", "", "8.55元");
+            QCOMPARE(prompts.texts(), QStringList());
+            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = 'M10'").toDouble()), exact(1.45));
+        }
+        sale(1, "1.45", "1.4", "2.85元");
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(main->sale->count(), 0);
+        QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = 'M10'").toDouble()), exact(0));
+        QSqlQuery q = store.exec("SELECT xjfk, ylfk, czfk, ssje FROM con WHERE mberid = 'M10' AND st = 1 ORDER BY conid DESC");
+        QVERIFY(q.next());
+        QCOMPARE(QStringList({exact(q.value(0).toDouble()), exact(q.value(1).toDouble()), exact(q.value(2).toDouble()),
+                              exact(q.value(3).toDouble())}),
+                 QStringList({exact(1.4), exact(0), exact(1.45), exact(2.85)}));
+        main->hide();
     }
 
     // The receipt comes after the commit: a missing or failing printer is said once, and the

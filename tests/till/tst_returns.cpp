@@ -298,6 +298,70 @@ private Q_SLOTS:
         QCOMPARE(s.value("SELECT count(*) FROM xiangxi").toInt(), 0);
     }
 
+    // Refunds onto the card through the window, F8 ticked: the balance stays in whole cents, one
+    // refund or several, also from a balance an older build stored with a binary remainder.
+    void refundOntoTheCardInWholeCents_data()
+    {
+        QTest::addColumn<double>("opening");
+        QTest::addColumn<double>("aJe"); // the order's two lines, goods A and B
+        QTest::addColumn<double>("bJe");
+        QTest::addColumn<QStringList>("rounds"); // goods ticked, per return
+        QTest::addColumn<double>("ye");
+        QTest::newRow("0.1 onto 0.7") << 0.7 << 0.1 << 0.2 << QStringList{"A"} << 0.8;
+        QTest::newRow("0.1 and then 0.2 onto 0.7") << 0.7 << 0.1 << 0.2 << QStringList{"A", "B"} << 1.0;
+        QTest::newRow("2.85 onto 1.45 stored with a remainder") << 1.4499999999999993 << 2.85 << 0.2 << QStringList{"A"}
+                                                                << 4.3;
+    }
+    void refundOntoTheCardInWholeCents()
+    {
+        QFETCH(double, opening);
+        QFETCH(double, aJe);
+        QFETCH(double, bJe);
+        QFETCH(QStringList, rounds);
+        QFETCH(double, ye);
+        Store s;
+        s.exec("INSERT INTO sp (id, spmc, sj, kc, sc) VALUES ('A', '苹果', :a, 10, 5), ('B', '香蕉', :b, 20, 7)",
+               {{":a", aJe}, {":b", bJe}});
+        s.exec("INSERT INTO mber (id, mbername, ye) VALUES ('M', '李四', :ye)", {{":ye", opening}});
+        s.exec("INSERT INTO con (conid, czfk, mberid, mbername, czy, createtime, ysje, ssje, st) "
+               "VALUES ('R1', :t, 'M', '李四', 'Admin', '2024-05-01 10:00:00', :t, :t, 1)",
+               {{":t", roundCents(aJe + bJe)}});
+        s.exec("INSERT INTO xiangxi (conid, spid, spmc, dj, sl, zk, hyj, je, st, czy, createtime) VALUES "
+               "('R1', 'A', '苹果', :a, 1, 100, 0, :a, 1, 'Admin', '2024-05-01 10:00:00'),"
+               "('R1', 'B', '香蕉', :b, 1, 100, 0, :b, 1, 'Admin', '2024-05-01 10:00:00')",
+               {{":a", aJe}, {":b", bJe}});
+        ScriptedPrompter prompts;
+        TfrmMain w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        prompts.dialogs << [&](QDialog* d) {
+            auto* t = qobject_cast<TfrmTuihuo*>(d);
+            QVERIFY(t);
+            t->editLs->setFocus();
+            QTest::keyClicks(t->editLs, "R1");
+            QTest::keyClick(t->editLs, Qt::Key_Return);
+            QTest::keyClick(t->editLs, Qt::Key_F8); // onto the card
+            QVERIFY(t->chkCz->isChecked());
+            for (const QString& round : rounds) {
+                for (int i = 0; i < t->lvwTb->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem* item = t->lvwTb->topLevelItem(i);
+                    if (!round.split(',').contains(item->text(1))) continue;
+                    t->lvwTb->setFocus();
+                    t->lvwTb->setCurrentItem(item);
+                    QTest::keyClick(t->lvwTb, Qt::Key_Return);
+                }
+                QTest::keyClick(t->lvwTb, Qt::Key_F5);
+            }
+            QTest::keyClick(t->lvwTb, Qt::Key_Escape);
+        };
+        pressOnSaleScreen(w, Qt::Key_End);
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(s.value("SELECT count(*) FROM thjl").toInt(), rounds.join(',').split(',').size());
+        // To the last bit: a test's QCOMPARE of doubles would forgive a remainder.
+        QCOMPARE(QString::number(s.value("SELECT ye FROM mber").toDouble(), 'g', 17), QString::number(ye, 'g', 17));
+    }
+
     void vanishedMemberRefusesInTheWindow()
     {
         Store s;
