@@ -307,8 +307,7 @@ private:
                 next(st, i + 1);
                 st->steps[i].second();
                 // The keys the step sent are handed over from here, one place for every step, as a
-                // platform hands over its events from its one event loop: the toolkit makes each key
-                // event at the same address then, as it does on a real platform.
+                // platform hands over its events from its one event loop.
                 QWindowSystemInterface::flushWindowSystemEvents();
                 --st->running;
             });
