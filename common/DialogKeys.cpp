@@ -98,7 +98,8 @@ public:
         KeyState& s = keys[id];
         if (at != 0 && at == s.pressAt) return s;
         if (at != 0 && at < s.lastAt) {
-            // An old press, older than the key's last press: only its flag is known of it.
+            // An old press delivered again after newer events of the key (not its last press, whose
+            // answer is kept): only its flag is known of it.
             m_old = KeyState{};
             m_old.released = false;
             m_old.pressAt = at;

@@ -96,11 +96,8 @@ private Q_SLOTS:
             const ulong at = base + ev.section('@', 1).toULong();
             const bool shift = key == "*" || key == "Shift";
             const Qt::Key k = key == "Shift" ? Qt::Key_Shift : key == "*" ? Qt::Key_Asterisk : Qt::Key_8;
-            QWindowSystemInterface::handleExtendedKeyEvent(win.w.windowHandle(), at,
-                                                           kind == "press" ? QEvent::KeyPress : QEvent::KeyRelease,
-                                                           k, shift ? Qt::ShiftModifier : Qt::NoModifier,
-                                                           key == "Shift" ? 50 : keyCode(Qt::Key_8), 0, 0,
-                                                           key == "Shift" ? QString() : key);
+            sendKey(win.w.windowHandle(), kind == "press" ? QEvent::KeyPress : QEvent::KeyRelease, k,
+                    shift ? Qt::ShiftModifier : Qt::NoModifier, key == "Shift" ? QString() : key, false, at);
             QWindowSystemInterface::flushWindowSystemEvents();
         }
         QCOMPARE(probe.firsts, firsts);
@@ -131,8 +128,7 @@ private Q_SLOTS:
         PressProbe probe(&win.w);
         const ulong base = caseStart();
         const auto send = [](QWindow* to, QEvent::Type type, ulong at) {
-            QWindowSystemInterface::handleExtendedKeyEvent(to, at, type, Qt::Key_Return, Qt::NoModifier,
-                                                           keyCode(Qt::Key_Return), 0, 0, "\r");
+            sendKey(to, type, Qt::Key_Return, Qt::NoModifier, "\r", false, at);
             QWindowSystemInterface::flushWindowSystemEvents();
         };
         send(win.w.windowHandle(), QEvent::KeyPress, base);

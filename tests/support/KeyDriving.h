@@ -107,6 +107,7 @@ inline quint32 keyCode(Qt::Key key)
         c.insert(Qt::Key_Period, 60);
         c.insert(Qt::Key_Space, 65);
         c.insert(Qt::Key_Escape, 9);
+        c.insert(Qt::Key_Shift, 50);
         c.insert(Qt::Key_Backspace, 22);
         c.insert(Qt::Key_Tab, 23);
         c.insert(Qt::Key_Return, 36);
@@ -187,11 +188,7 @@ public:
     {
         const QString text = keyText(key);
         const Repeats how = m_repeats;
-        auto pressWindow = std::make_shared<QPointer<QWindow>>();
-        add(0, [=] {
-            *pressWindow = keyWindow();
-            sendKey(*pressWindow, QEvent::KeyPress, key, mods, text, false, clock());
-        });
+        const auto pressWindow = addPress(0, key, mods, text);
         for (int i = 0; i < repeats; ++i) {
             const int after = i == 0 ? kRepeatDelay : kRepeatRate;
             add(after, [=] {
@@ -200,9 +197,7 @@ public:
                 sendKey(keyWindow(), QEvent::KeyPress, key, mods, text, how == Flagged, at);
             });
         }
-        add(kRepeatRate, [=] {
-            sendKey(releaseWindow(rt, *pressWindow), QEvent::KeyRelease, key, mods, text, false, clock());
-        });
+        addRelease(kRepeatRate, key, mods, text, rt, pressWindow);
         m_at += kPause;
         return *this;
     }
@@ -219,14 +214,8 @@ public:
             const QChar c = text.at(i);
             const Qt::Key key = c == '\n' ? Qt::Key_Return : Qt::Key(c.toUpper().unicode());
             const QString typed = c == '\n' ? QStringLiteral("\r") : QString(c);
-            auto pressWindow = std::make_shared<QPointer<QWindow>>();
-            add(i == 0 ? 0 : kScanRate - kScanRelease, [=] {
-                *pressWindow = keyWindow();
-                sendKey(*pressWindow, QEvent::KeyPress, key, Qt::NoModifier, typed, false, clock());
-            });
-            add(kScanRelease, [=] {
-                sendKey(releaseWindow(rt, *pressWindow), QEvent::KeyRelease, key, Qt::NoModifier, typed, false, clock());
-            });
+            const auto pressWindow = addPress(i == 0 ? 0 : kScanRate - kScanRelease, key, Qt::NoModifier, typed);
+            addRelease(kScanRelease, key, Qt::NoModifier, typed, rt, pressWindow);
         }
         m_at += kPause;
         return *this;
@@ -241,7 +230,7 @@ public:
     // A look just after the last key let go (kLookAfter ms), at no cost of time to the steps after it.
     Keyboard& look(std::function<void()> f)
     {
-        m_steps.push_back({m_lastKey + kLookAfter, std::move(f)});
+        m_steps.push_back({m_last + kLookAfter, std::move(f)});
         return *this;
     }
     // The next step comes ms after the last event of the step before (instead of kPause); a look does
@@ -284,10 +273,27 @@ public:
     }
 
 private:
-    // Where a release goes: to the window that took the press while it is there, if so asked.
-    static QWindow* releaseWindow(ReleaseTo rt, QWindow* pressWindow)
+    using WindowNote = std::shared_ptr<QPointer<QWindow>>;
+    // A press of the key `after` ms on, to the window of that moment; returns where the window that
+    // took it will be noted.
+    WindowNote addPress(int after, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text)
     {
-        return rt == PressWindow && pressWindow ? pressWindow : keyWindow();
+        auto pressWindow = std::make_shared<QPointer<QWindow>>();
+        add(after, [=] {
+            *pressWindow = keyWindow();
+            sendKey(*pressWindow, QEvent::KeyPress, key, mods, text, false, clock());
+        });
+        return pressWindow;
+    }
+    // Its release `after` ms on: to the window that took the press while it is there, if so asked,
+    // else to the window of that moment.
+    void addRelease(int after, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text, ReleaseTo rt,
+                    const WindowNote& pressWindow)
+    {
+        add(after, [=] {
+            QWindow* to = rt == PressWindow && *pressWindow ? pressWindow->data() : keyWindow();
+            sendKey(to, QEvent::KeyRelease, key, mods, text, false, clock());
+        });
     }
     struct State {
         std::vector<std::pair<int, std::function<void()>>> steps;
@@ -330,13 +336,12 @@ private:
     void add(int after, std::function<void()> f)
     {
         m_at += after;
-        m_last = m_lastKey = m_at;
+        m_last = m_at;
         m_steps.push_back({m_at, std::move(f)});
     }
     Repeats m_repeats;
     int m_at = 0;
-    int m_last = 0;    // the moment of the last step but a look
-    int m_lastKey = 0; // the moment of the last key event (or action)
+    int m_last = 0; // the moment of the last step but a look
     std::vector<std::pair<int, std::function<void()>>> m_steps;
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -158,8 +158,9 @@ private Q_SLOTS:
     // box blocked it. A script of steps: "scan:CODE" (typed as a scanner types, 5 ms a key, and Enter),
     // "after:MS" (the next step MS ms after the last key of the step before), "tap:KEY" (pressed once, let
     // go where the keys go then), "select:ROW", "list" (the focus into the sale list, no row selected),
-    // "click" (the button of the box in front clicked), "back" (the sale screen active again after a box closed, as a desktop makes it; the offscreen
-    // platform leaves no window active) and "look" (notes the box in front, empty for none).
+    // "click" (the button of the box in front clicked), "back" (the sale screen active again after a box
+    // closed, as a desktop makes it; the offscreen platform leaves no window active) and "look" (notes
+    // the box in front, empty for none).
     void pressesSoonAfterABox_data()
     {
         QTest::addColumn<QString>("script");
