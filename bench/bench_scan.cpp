@@ -132,13 +132,22 @@ void BM_BarePrimaryKey(benchmark::State& state)
 }
 BENCHMARK(BM_BarePrimaryKey)->Unit(benchmark::kMicrosecond);
 
+// Whether a run gave up (SkipWithError): the library's flag for it is error_occurred up to 1.7 and
+// skipped from 1.8 on.
+template <class R>
+bool gaveUp(const R& r)
+{
+    if constexpr (requires { r.error_occurred; }) return r.error_occurred;
+    else return r.skipped != decltype(r.skipped){};
+}
+
 // Keeps each benchmark's time per lookup for the ratio printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && !gaveUp(r))
                 g_ns[r.benchmark_name()] = r.GetAdjustedRealTime() * 1000.0; // reported in µs
         ConsoleReporter::ReportRuns(runs);
     }
