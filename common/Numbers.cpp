@@ -41,6 +41,9 @@ namespace {
 
 // Below this a double still tells cents apart, and a count of cents is exact in a double.
 constexpr double kCentsLimit = 1e13;
+// Below this the 15 significant digits of a figure reach below its cents (999999999999.995 shows its
+// half cent), so whether a typed figure has a part below a cent can be told from them.
+constexpr double kJudgedLimit = 1e12;
 
 // Cents of |v| < kCentsLimit: the 15 significant digits of numText, rounded half up on them.
 // `whole`, when given, tells whether those digits end at the cents (nothing was rounded away).
@@ -100,14 +103,17 @@ qint64 toCents(double yuan)
 
 bool isWholeCents(double yuan)
 {
-    if (!std::isfinite(yuan)) return false;
-    if (!(std::fabs(yuan) < kCentsLimit)) return true;
+    if (!(std::fabs(yuan) < kJudgedLimit)) return false; // also nan and inf
     bool whole = false;
     decimalCents(yuan, &whole);
     return whole;
 }
 
-QString wholeCentsRefusal() { return QStringLiteral("金额最多只能有两位小数！"); }
+QString wholeCentsRefusal(double yuan)
+{
+    if (!(std::fabs(yuan) < kJudgedLimit)) return QStringLiteral("金额最多只能有12位整数！");
+    return QStringLiteral("金额最多只能有两位小数！");
+}
 
 std::optional<double> toDouble(const QString& text)
 {

@@ -21,14 +21,16 @@ double roundCents(double v);
 // The same amount as a count of cents, the one form in which money is compared: a saturated
 // count for amounts beyond any count of cents (1e20 typed as cash still compares right).
 qint64 toCents(double yuan);
-// True when the amount is a whole number of cents, judged as roundCents judges, on the decimal
+// True when a typed amount is a whole number of cents, judged as roundCents judges, on the decimal
 // value the number's general text says: 5.2, 5.20, 1e2 and 1.4499999999999993 (1.45) are; 5.225,
-// 0.001 and 1e-9 are not. Every finite amount beyond ten thousand billion counts as whole (its
-// text has no digit below a cent); nan and inf do not.
+// 0.001 and 1e-9 are not. An amount of a thousand billion or more is not either: from there on its
+// 15 significant digits stop at the cents, so a part below a cent (1234567890123.456) could not
+// be told; nor are nan and inf.
 bool isWholeCents(double yuan);
-// The one refusal of a typed amount of money that is not a whole number of cents: such a figure is
-// refused, never rounded, wherever money is typed that a till takes or a card holds.
-QString wholeCentsRefusal();
+// The refusal of a typed amount of money that isWholeCents does not take: for its part below a cent,
+// or for its size. Such a figure is refused, never rounded, wherever money is typed that a till takes
+// or a card holds.
+QString wholeCentsRefusal(double yuan);
 
 // Strict conversions of entered or stored text: the whole text (blanks around it allowed) must
 // be a finite decimal number with optional sign and exponent, or a 32-bit integer.

@@ -93,9 +93,10 @@ std::optional<CheckoutResult> paymentRefusal(double cash, double card, double st
         return refusal(CheckoutStatus::NegativeAmount, QStringLiteral("付款金额不能为负数！"));
     if (!std::isfinite(cash + card + stored))
         return refusal(CheckoutStatus::NotANumber, QStringLiteral("输入的金额必须是数值！"));
-    // What each box takes is a whole-cent figure: more decimals are refused, never rounded.
-    if (!isWholeCents(cash) || !isWholeCents(card) || !isWholeCents(stored))
-        return refusal(CheckoutStatus::NotWholeCents, wholeCentsRefusal());
+    // What each box takes is a whole-cent figure: more decimals, or more digits than cents can be
+    // told in, are refused, never rounded.
+    for (const double amount : {cash, card, stored})
+        if (!isWholeCents(amount)) return refusal(CheckoutStatus::NotWholeCents, wholeCentsRefusal(amount));
     // Change is paid out of the drawer: only cash may exceed what is due. Both are taken in cents,
     // so a card and stored-value split that adds up to the total exactly is never refused for the
     // residue of its sum. (A total below 0 takes neither card nor stored value.)

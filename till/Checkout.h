@@ -37,7 +37,7 @@ enum class CheckoutStatus {
     Settled,
     NotANumber,       // "输入的金额必须是数值！" (amounts too large to add up)
     NegativeAmount,   // "付款金额不能为负数！"
-    NotWholeCents,    // an amount with a part below a cent (wholeCentsRefusal)
+    NotWholeCents,    // an amount with a part below a cent, or too large to tell (wholeCentsRefusal)
     NonCashOverDue,   // bank card and stored value together above the amount due
     AlreadySettled,   // "此单已结账！"
     NoMember,         // "会员不存在！"
@@ -57,7 +57,7 @@ struct CheckoutResult {
 };
 
 // The payment split's own rule, before anything is read or written: no amount below 0, each amount
-// a whole number of cents (isWholeCents: more decimals are refused, not rounded), and bank card and
+// a whole number of cents (isWholeCents: more decimals or digits are refused, not rounded), and bank card and
 // stored value together never above the amount due, since change is given only in cash (cash above
 // it is change). Judged in cents: a floating residue of the sum is not "above". None
 // when the split may be settled; otherwise the refusal, with its message and caption. Whether the

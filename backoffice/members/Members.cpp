@@ -119,11 +119,11 @@ QStringList memberCaptions()
 
 QList<int> memberWidths() { return {100, 100, 100, 100, 100, 100, 80, 80, 80, 100, 120, 100, 150, 100, 60, 150}; }
 
-MemberCheck checkMember(const MemberData& d)
+MemberCheck checkMember(const MemberData& d, bool yeTyped)
 {
     if (!(d.zk >= 0 && d.zk <= 100)) return MemberCheck::Discount;
     if (d.sryue < 1 || d.sryue > 12 || d.srri < 1 || d.srri > 31) return MemberCheck::Birthday;
-    if (!isWholeCents(d.ye)) return MemberCheck::Balance;
+    if (yeTyped && !isWholeCents(d.ye)) return MemberCheck::Balance;
     return MemberCheck::Ok;
 }
 

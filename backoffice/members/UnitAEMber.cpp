@@ -232,7 +232,10 @@ void TfrmAEMber::btnOKClick()
     d.zk = *zk;
     d.ps = editPs->text();
 
-    switch (checkMember(d)) {
+    // An edit's balance box left as loaded is not written, so it is not judged either (a balance that
+    // top-ups took beyond what can be typed stays editable in its other boxes).
+    const bool yeTyped = m_add || toCents(d.ye) != toCents(m_loadedYe);
+    switch (checkMember(d, yeTyped)) {
     case MemberCheck::Discount:
         MsgWarn(QStringLiteral("折扣必须在0到100之间！"), this);
         editZk->setFocus();
@@ -243,7 +246,7 @@ void TfrmAEMber::btnOKClick()
         comSrYue->setFocus();
         return;
     case MemberCheck::Balance:
-        MsgWarn(wholeCentsRefusal(), this);
+        MsgWarn(wholeCentsRefusal(d.ye), this);
         editYe->setFocus();
         editYe->selectAll();
         return;

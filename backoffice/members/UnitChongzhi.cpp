@@ -102,7 +102,7 @@ void TfrmChongzhi::btnOKClick()
         return;
     }
     if (out.status == TopUpOutcome::NotWholeCents) {
-        MsgWarn(wholeCentsRefusal(), this);
+        MsgWarn(wholeCentsRefusal(*amount), this);
         editJe->setFocus();
         editJe->selectAll();
         return;

@@ -381,7 +381,7 @@ void TfrmMber::btnPltjClick()
         MsgWarn(QStringLiteral("会员卡编号[%1]已经存在，没有添加任何会员卡！").arg(out.clash), this);
         break;
     case BatchOutcome::NotWholeCents:
-        MsgWarn(wholeCentsRefusal(), this);
+        MsgWarn(wholeCentsRefusal(req.amount), this);
         editJe->setFocus();
         editJe->selectAll();
         break;

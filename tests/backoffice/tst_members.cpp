@@ -755,18 +755,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("refusal"); // empty: taken
         for (const char* where : {"top-up", "batch cards", "add", "edit"}) {
             for (const char* typed : {"10.005", "12.345", "0.001", "1e-9", "99.999"})
-                QTest::newRow(qPrintable(QString("%1, %2").arg(where, typed))) << where << typed << false;
-            QTest::newRow(qPrintable(QString("%1, 10.5").arg(where))) << where << "10.5" << true;
+                QTest::newRow(qPrintable(QString("%1, %2").arg(where, typed))) << where << typed << "金额最多只能有两位小数！";
+            // From a thousand billion on, a part below a cent could not be told: such a figure is refused.
+            for (const char* typed : {"1234567890123.456", "10000000000000000", "1e12"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(where, typed))) << where << typed << "金额最多只能有12位整数！";
+            QTest::newRow(qPrintable(QString("%1, 10.5").arg(where))) << where << "10.5" << "";
         }
     }
     void wholeCentAmounts()
     {
         QFETCH(QString, where);
         QFETCH(QString, typed);
-        QFETCH(bool, taken);
+        QFETCH(QString, refusal);
         auto exact = [](const QVariant& v) { return QString::number(v.toDouble(), 'g', 17); };
         auto rows = [](const Store& st) {
             QStringList out;
@@ -821,13 +824,14 @@ private Q_SLOTS:
             w.comWei->setCurrentText("4");
             QTest::keyClicks(w.editJe, typed);
             QTest::mouseClick(w.btnPltj, Qt::LeftButton);
-            stayed = true;
+            // The page stays, and the figure waits in its box, selected to be typed over.
+            stayed = w.pageMber->currentIndex() == 1 && w.focusWidget() == w.editJe && w.editJe->selectedText() == typed;
             kept = w.editJe->text();
         }
         QCOMPARE(prompts.dialogTitles.size(), where == "batch cards" ? 0 : 1);
 
-        if (!taken) {
-            QCOMPARE(prompts.texts(), QStringList{"金额最多只能有两位小数！"});
+        if (!refusal.isEmpty()) {
+            QCOMPARE(prompts.texts(), QStringList{refusal});
             QCOMPARE(prompts.shown.first().caption, QString("提示"));
             QCOMPARE(prompts.shown.first().icon, MsgIcon::Warn);
             QVERIFY(stayed);
@@ -858,23 +862,33 @@ private Q_SLOTS:
 
     // A balance that an older build stored with a remainder below a cent is read as its whole
     // cents: listed and opened for an edit so, left as it is by an edit of other boxes, and set
-    // anew in whole cents when its box is changed.
+    // anew in whole cents when its box is changed. A balance that top-ups took beyond what a box
+    // takes is left as it is in the same way, and its member's other boxes stay editable.
+    void balanceStoredWithARemainder_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a remainder below a cent") << 0.005000000000000781 << "0.01";
+        QTest::newRow("beyond a thousand billion") << 1500000000000.25 << "1500000000000.25";
+    }
     void balanceStoredWithARemainder()
     {
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
         Store store;
-        addMember(store, "8000001", "郑一", "", 0.005000000000000781);
+        addMember(store, "8000001", "郑一", "", stored);
         ScriptedPrompter prompts;
         TfrmMber w;
         w.show();
         w.btnFindClick();
-        QCOMPARE(w.mberList->text(0, 11), QString("0.01"));
+        QCOMPARE(w.mberList->text(0, 11), shown);
         select(w, "8000001");
-        QStringList shown;
+        QStringList inBox;
         for (const char* ye : {"", "0.02"}) {
             prompts.dialogs << [&](QDialog* d) {
                 auto* dlg = qobject_cast<TfrmAEMber*>(d);
                 QVERIFY(dlg);
-                shown << dlg->editYe->text();
+                inBox << dlg->editYe->text();
                 dlg->editName->setText(QStringLiteral("郑二"));
                 if (*ye) dlg->editYe->setText(ye);
                 QTest::keyClick(dlg->editName, Qt::Key_F5);
@@ -883,10 +897,10 @@ private Q_SLOTS:
             QCOMPARE(prompts.texts(), QStringList());
             if (!*ye) // to the last bit: nothing was written
                 QCOMPARE(QString::number(store.value("SELECT ye FROM mber").toDouble(), 'g', 17),
-                         QString::number(0.005000000000000781, 'g', 17));
+                         QString::number(stored, 'g', 17));
             select(w, "8000001");
         }
-        QCOMPARE(shown, (QStringList{"0.01", "0.01"}));
+        QCOMPARE(inBox, (QStringList{shown, shown}));
         QCOMPARE(QString::number(store.value("SELECT ye FROM mber").toDouble(), 'g', 17), QString("0.02"));
         QCOMPARE(store.value("SELECT mbername FROM mber").toString(), QString("郑二"));
     }

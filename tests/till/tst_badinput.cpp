@@ -285,7 +285,8 @@ void TestBadInput::everyBox()
         };
         s.key(Qt::Key_F5);
         const QString overDue = "银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！";
-        allowed = {"输入的金额必须是数值！", "付款金额不能为负数！", overDue, "付款不足！", "会员余额不足！"};
+        const QString tooLarge = "金额最多只能有12位整数！";
+        allowed = {"输入的金额必须是数值！", "付款金额不能为负数！", tooLarge, overDue, "付款不足！", "会员余额不足！"};
         // What the checkout must answer, from the typed amount alone.
         const bool blank = input.trimmed().isEmpty();
         const double each = blank ? 0 : number.value_or(0);
@@ -295,6 +296,7 @@ void TestBadInput::everyBox()
         QString expect;
         if ((!blank && !number) || (each >= 0 && !isFiniteValue(each * boxes))) expect = "输入的金额必须是数值！";
         else if (each < 0) expect = "付款金额不能为负数！";
+        else if (each >= 1e12) expect = tooLarge; // a part below a cent could not be told
         else if (each * nonCashBoxes > total) expect = overDue;
         else if (each * boxes < total) expect = "付款不足！";
         else if (stored && each > 100) expect = "会员余额不足！";

@@ -174,26 +174,32 @@ private Q_SLOTS:
         QCOMPARE(toCents(roundCents(value)), cents);
     }
 
-    // A whole number of cents, judged on the decimal value typed, as roundCents judges it.
+    // A whole number of cents, judged on the decimal value typed, as roundCents judges it; from a
+    // thousand billion on a part below a cent could no longer be told, and such a figure is refused
+    // for its size.
     void wholeCents_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("whole");
-        for (const char* t : {"5.2", "5.20", "5.230", "1e2", "0", "-5.23", "1.4499999999999993", "9999999999999.99",
-                              "12345678901234.5", "1e308"})
-            QTest::newRow(t) << t << true;
+        QTest::addColumn<QString>("refusal"); // empty: whole
+        for (const char* t : {"5.2", "5.20", "5.230", "1e2", "0", "-5.23", "1.4499999999999993", "999999999999.99",
+                              "-999999999999.99", "999999999999.990"})
+            QTest::newRow(t) << t << "";
         for (const char* t : {"5.225", "0.001", "1e-9", "99.999", "10.005", "12.345", "-0.001", "1e-300",
-                              "999999999999.995"})
-            QTest::newRow(t) << t << false;
+                              "999999999999.995", "999999999999.001"})
+            QTest::newRow(t) << t << "金额最多只能有两位小数！";
+        for (const char* t : {"1e12", "1000000000000.00", "-1e12", "1234567890123.456", "1234567890123.45",
+                              "9999999999999.99", "12345678901234.5", "10000000000000000", "1e308"})
+            QTest::newRow(t) << t << "金额最多只能有12位整数！";
     }
     void wholeCents()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, whole);
+        QFETCH(QString, refusal);
         const auto v = toDouble(typed);
         QVERIFY(v);
-        QCOMPARE(isWholeCents(*v), whole);
-        if (whole) QCOMPARE(toCents(*v), toCents(roundCents(*v)));
+        QCOMPARE(isWholeCents(*v), refusal.isEmpty());
+        if (refusal.isEmpty()) QCOMPARE(toCents(*v), toCents(roundCents(*v)));
+        else QCOMPARE(wholeCentsRefusal(*v), refusal);
     }
 
     // Each row: the order on the screen, the boxes typed, the settings; the message shown (empty:
@@ -269,6 +275,17 @@ private Q_SLOTS:
                                              << "sp A:9/1 B:5/0 C:1/0 | mber M1:50/0 M2:50/0 | con 00000001:1:0/5.23/0:5.23/5.23:M1 | xx 00000001:A:1:5.23:1";
         QTest::newRow("stored value, a third decimal 0") << "A*1@5.23" << "M1" << "0" << "0" << "5.230" << "no" << "0" << 0 << ""
                                                          << "sp A:9/1 B:5/0 C:1/0 | mber M1:44.77/0 M2:50/0 | con 00000001:1:0/0/5.23:5.23/5.23:M1 | xx 00000001:A:1:5.23:1";
+        // A figure too large for its cents to be told is refused in whichever box it stands, as is
+        // a scanned code typed into a box.
+        const QString size = "金额最多只能有12位整数！";
+        QTest::newRow("cash of 1 and sixteen 0s") << "A*2@1.5" << "M1" << "10000000000000000" << "0" << "0" << "no" << "0" << 0
+                                                 << size << kInitial;
+        QTest::newRow("cash with a part below a cent beyond a thousand billion")
+            << "A*1@5.23" << "M1" << "1234567890123.456" << "0" << "0" << "no" << "0" << 0 << size << kInitial;
+        QTest::newRow("card of a scanned code") << "A*1@5.23" << "M1" << "0" << "6901234500042" << "0" << "no" << "0" << 0
+                                               << size << kInitial;
+        QTest::newRow("stored value of 1e12") << "A*1@5.23" << "M1" << "0" << "0" << "1e12" << "no" << "0" << 0 << size
+                                             << kInitial;
     }
     void settle()
     {
@@ -363,6 +380,7 @@ private Q_SLOTS:
         const QString over = "银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！";
         const QString negative = "付款金额不能为负数！";
         const QString cents = "金额最多只能有两位小数！";
+        const QString size = "金额最多只能有12位整数！";
         QTest::newRow("cash change") << 2.2 << 50.0 << 0.0 << 0.0 << "";
         QTest::newRow("card and stored exact to the cent") << 3.3 << 0.0 << 1.1 << 2.2 << ""; // 3.3000000000000003
         QTest::newRow("card and stored exact") << 2.2 << 0.0 << 1.2 << 1.0 << "";
@@ -370,13 +388,15 @@ private Q_SLOTS:
         QTest::newRow("card a cent over") << 2.2 << 0.0 << 2.21 << 0.0 << over;
         QTest::newRow("stored over") << 2.2 << 0.0 << 0.0 << 3.0 << over;
         QTest::newRow("together over") << 2.2 << 0.0 << 1.2 << 1.01 << over;
-        QTest::newRow("scanned codes") << 2.2 << 6901234500042.0 << 6901234500028.0 << 0.0 << over;
+        QTest::newRow("scanned codes") << 2.2 << 6901234500042.0 << 6901234500028.0 << 0.0 << size;
+        QTest::newRow("a scanned code by card") << 2.2 << 0.0 << 6901234500028.0 << 0.0 << size;
         QTest::newRow("negative cash") << 2.2 << -5.0 << 7.2 << 0.0 << negative;
         QTest::newRow("negative stored") << 2.2 << 10.0 << 0.0 << -1.0 << negative;
         // 2.1550000000000002, charged as 2.16: a split that reaches it only with a third decimal
         // is refused for that decimal, never rounded up to the amount due.
         QTest::newRow("split adding up with a residue") << 2.155 << 0.0 << 1.8 << 0.355 << cents;
-        QTest::newRow("huge cash") << 2.2 << 1e308 << 0.0 << 0.0 << "";
+        QTest::newRow("huge cash") << 2.2 << 1e308 << 0.0 << 0.0 << size;
+        QTest::newRow("the largest cash taken") << 2.2 << 999999999999.99 << 0.0 << 0.0 << "";
     }
     void paymentRule()
     {
@@ -423,8 +443,9 @@ private Q_SLOTS:
         const QString over = "银联付款与储值付款合计不能超过应付总金额，只有现金可以找零！";
         const QString negative = "付款金额不能为负数！";
         const QStringList before = {"9.70元", "9.70元", "0.00元", "0.00元"}; // the day's earlier sale only
+        // A bar code is no figure of money: too large for its cents to be told.
         QTest::newRow("two codes scanned into cash and card")
-            << "C*1@3" << "" << QStringList{"6901234500042", "6901234500028"} << over << before;
+            << "C*1@3" << "" << QStringList{"6901234500042", "6901234500028"} << "金额最多只能有12位整数！" << before;
         QTest::newRow("stored value above the amount due")
             << "A*1@47" << "M1" << QStringList{"", "", "50"} << over << before;
         QTest::newRow("card a cent above") << "C*1@3" << "" << QStringList{"", "3.01"} << over << before;
