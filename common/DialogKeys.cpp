@@ -50,6 +50,19 @@ bool actsOnly(const QKeyEvent* k, QObject* receiver)
     return key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
 }
 
+// The platform stamps its key events with its clock in milliseconds, 32 bits wide (on X11 the X
+// server's clock, counted from the machine's start), which wraps to 0 every 49.7 days: a till left
+// running goes through the wrap. Two stamps are compared by their signed 32-bit difference, as X11's
+// own rule for timestamps says. A stamp of 0 is an event made by a program, never compared.
+qint32 stampsApart(ulong later, ulong earlier)
+{
+    return qint32(quint32(later) - quint32(earlier));
+}
+bool stampedBefore(ulong at, ulong other)
+{
+    return stampsApart(at, other) < 0;
+}
+
 // A press with no release seen since the key's last press is a repeat only this soon after it: any
 // platform's repeat delay is shorter. Later, the release went to another program (the key was let go
 // while another program had the keyboard) and this press is a new one.
@@ -87,17 +100,20 @@ struct KeyState {
 // drops what a modal box blocks (so a release addressed to the window behind a box is seen too), and
 // at each delivery to a widget. Both note the event by its timestamp, so each press is classified
 // once, at its first sight, and every later delivery of it (the shortcut pass, the control, the
-// parents it travels on to, also after a box it opened has closed) gets the same answer. An event
-// stamped earlier than the key's latest one is an old one delivered again: it changes nothing.
+// parents it travels on to, also after a box it opened has closed) gets the same answer. The
+// platform hands its events over in the order they happened, so each is the key's newest there,
+// whatever its stamp says of a key last used long ago. At a widget, an event stamped earlier than the
+// key's latest one is an old one delivered again: it changes nothing.
 class HeldKeyRule final : public QObject, public QWindowSystemEventHandler {
 public:
     QHash<quint64, KeyState> keys;
 
-    KeyState& pressed(quint64 id, ulong at, bool flagged)
+    // `platform`: the event as the platform hands it over (else: its delivery to a widget).
+    KeyState& pressed(quint64 id, ulong at, bool flagged, bool platform = false)
     {
         KeyState& s = keys[id];
         if (at != 0 && at == s.pressAt) return s;
-        if (at != 0 && at < s.lastAt) {
+        if (!platform && olderThanLatest(s, at)) {
             // An old press delivered again after newer events of the key (not its last press, whose
             // answer is kept): only its flag is known of it.
             m_old = KeyState{};
@@ -109,30 +125,32 @@ public:
         bool repeat = flagged;
         if (!repeat && at != 0) {
             if (s.released) repeat = s.releaseAt == at;
-            else repeat = repeatsPressesAlone() && s.pressAt != 0 && qint64(at - s.pressAt) < kLostReleaseMs;
+            else if (repeatsPressesAlone() && s.pressAt != 0) {
+                const qint32 since = stampsApart(at, s.pressAt);
+                repeat = since >= 0 && since < kLostReleaseMs;
+            }
         }
         s.released = false;
         s.pressAt = at;
-        s.lastAt = std::max(s.lastAt, at);
+        if (at != 0) s.lastAt = at;
         s.pressRepeated = repeat;
         if (!repeat) s.firstWindow = nullptr;
         return s;
     }
 
-    void released(quint64 id, ulong at)
+    void released(quint64 id, ulong at, bool platform = false)
     {
         KeyState& s = keys[id];
-        if (at != 0 && at < s.lastAt) return;
+        if (!platform && olderThanLatest(s, at)) return;
         s.released = true;
         s.releaseAt = at;
-        s.lastAt = std::max(s.lastAt, at);
+        if (at != 0) s.lastAt = at;
     }
 
-    void install()
-    {
-        m_next = QWindowSystemInterfacePrivate::eventHandler;
-        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
-    }
+    // The toolkit takes a window-system handler only where none is set yet: installed() tells
+    // whether the rule is the one that sees the platform's keys.
+    void install() { QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this); }
+    bool installed() const { return QWindowSystemInterfacePrivate::eventHandler == this; }
 
     // Every event of the platform, in the order the platform sent them.
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* e) override
@@ -141,19 +159,24 @@ public:
             const auto* k = static_cast<const QWindowSystemInterfacePrivate::KeyEvent*>(e);
             if (!isModifierKey(k->key)) {
                 const quint64 id = keyId(k->nativeScanCode, k->key);
-                if (k->keyType == QEvent::KeyPress) pressed(id, k->timestamp, k->repeat);
-                else if (k->keyType == QEvent::KeyRelease) released(id, k->timestamp);
+                if (k->keyType == QEvent::KeyPress) pressed(id, k->timestamp, k->repeat, true);
+                else if (k->keyType == QEvent::KeyRelease) released(id, k->timestamp, true);
             }
         }
-        return m_next ? m_next->sendEvent(e) : QWindowSystemEventHandler::sendEvent(e);
+        return QWindowSystemEventHandler::sendEvent(e);
     }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override { return heldKeyDropped(obj, e); }
 
 private:
+    // An event of the platform's (not made by a program) stamped before the key's latest event.
+    static bool olderThanLatest(const KeyState& s, ulong at)
+    {
+        return at != 0 && s.lastAt != 0 && stampedBefore(at, s.lastAt);
+    }
+
     KeyState m_old;
-    QWindowSystemEventHandler* m_next = nullptr;
 };
 
 HeldKeyRule& rule()
@@ -171,10 +194,17 @@ void installHeldKeyRule()
     installed = true;
     qApp->installEventFilter(&rule());
     rule().install();
+    if (!rule().installed())
+        qWarning("held-key rule: another window-system event handler is set; keys behind a modal box go unseen");
     // Keys let go while another program has the keyboard are never seen released here.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &rule(), [](Qt::ApplicationState st) {
         if (st != Qt::ApplicationActive) rule().keys.clear();
     });
+}
+
+bool heldKeyRuleSeesPlatformKeys()
+{
+    return rule().installed();
 }
 
 bool isFirstPress(const QKeyEvent* key)

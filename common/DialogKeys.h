@@ -23,10 +23,11 @@
 // A release counts wherever it was addressed in this program: the rule sees every key event as the
 // platform hands it over, before the toolkit drops the keys of a window that a modal box blocks (a
 // press that opens a box often has its release sent to the window behind it). A key is one physical
-// key (the platform's key code), whatever it types with Shift. An event stamped earlier than the key's
-// latest one is an old one delivered again (a press travelling on to the parents after the box it
-// opened closed) and changes nothing. Events made by a program rather than the platform (timestamp 0)
-// are judged by their flag alone.
+// key (the platform's key code), whatever it types with Shift. An event delivered to a widget stamped
+// earlier than the key's latest one is an old one delivered again (a press travelling on to the
+// parents after the box it opened closed) and changes nothing. Stamps are the platform's 32-bit clock
+// of milliseconds, which wraps: they are compared by their signed 32-bit difference. Events made by a
+// program rather than the platform (timestamp 0) are judged by their flag alone.
 //
 // The shortcut pass of a dialog: every key goes to the dialog's handler first, once, on its way to
 // the focused control. The key still reaches that control unless the handler returns true.
@@ -53,6 +54,9 @@ inline bool typesText(const QKeyEvent* key)
 
 // Installs the held-key rule on the application, once however often it is called.
 void installHeldKeyRule();
+// True when the installed rule sees the platform's key events before the toolkit blocks them: it is
+// the toolkit's one window-system event handler.
+bool heldKeyRuleSeesPlatformKeys();
 
 // The held-key rule for one delivery of an event: true for a repeated press that is to go nowhere (it is
 // then marked accepted, so that no shortcut fires for it). It notes each key's first press, so every

@@ -261,18 +261,48 @@ public:
     }
     const QStringList& leftOpen() const { return m_state->leftOpen; }
 
-    // The platform's clock (ms), as the X server's: the time of the moment a key is sent, one moment a
-    // step (a step late for a busy event loop still has a moment of its own).
+    // The platform's clock (ms), as the X server's: 32 bits wide, wrapping to 0 (never 0 itself, the
+    // stamp of an event made by a program); the time of the moment a key is sent, one moment a step (a
+    // step late for a busy event loop still has a moment of its own).
     static ulong clock()
     {
-        static QElapsedTimer since;
-        static ulong last = 0;
-        if (!since.isValid()) since.start();
-        last = std::max<ulong>(1000000 + ulong(since.elapsed()), last + 1);
-        return last;
+        PlatformClock& c = platformClock();
+        quint32 at = c.origin + quint32(c.since.elapsed() - c.originElapsed);
+        if (c.last != 0 && qint32(at - c.last) <= 0) at = c.last + 1;
+        if (at == 0) at = 1;
+        c.last = at;
+        return at;
+    }
+    // Sets the platform's clock: its next moment is `at`, and it runs on from there (a clock shortly
+    // before 2^32 wraps while the keys go on).
+    static void setClock(quint32 at)
+    {
+        PlatformClock& c = platformClock();
+        c.origin = at;
+        c.originElapsed = c.since.elapsed();
+        c.last = 0;
+    }
+    // A step that sets the platform's clock at this moment (setClock), before the keys of the moment,
+    // at no cost of time to the steps after it.
+    Keyboard& clockAt(quint32 at)
+    {
+        m_steps.push_back({m_at, [at] { setClock(at); }});
+        return *this;
     }
 
 private:
+    struct PlatformClock {
+        QElapsedTimer since;
+        quint32 origin = 1000000;  // the clock at originElapsed
+        qint64 originElapsed = 0;
+        quint32 last = 0;          // the last moment handed out
+        PlatformClock() { since.start(); }
+    };
+    static PlatformClock& platformClock()
+    {
+        static PlatformClock c;
+        return c;
+    }
     using WindowNote = std::shared_ptr<QPointer<QWindow>>;
     // A press of the key `after` ms on, to the window of that moment; returns where the window that
     // took it will be noted.

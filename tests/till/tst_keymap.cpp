@@ -1,5 +1,6 @@
 // Each key of the sale screen acts once, also when its action runs a dialog that takes the focus, and
 // a key held down starts nothing again.
+#include "DialogKeys.h"
 #include "KeyDriving.h"
 #include "Rights.h"
 #include "Style.h"
@@ -43,14 +44,15 @@ void scanK1(TfrmMain& w, int n = 1)
 int lsh() { return GetSysinfo("lsh").toInt(); }
 
 // A key event as the toolkit makes the platform's: on the stack of one function, so that one event
-// after another has the same address, stamped with the platform's time. Returns the event's address.
-[[gnu::noinline]] const void* deliverAt(QWidget* to, Qt::Key key, ulong at)
+// after another has the same address, stamped with the platform's time. Returns the event's address
+// (as a number: the compiler may hand back no address of a local at all).
+[[gnu::noinline]] quintptr deliverAt(QWidget* to, Qt::Key key, ulong at)
 {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, korva::test::keyText(key));
     e.setTimestamp(at);
     QSpontaneKeyEvent::setSpontaneous(&e);
     qApp->notify(to, &e);
-    return &e;
+    return reinterpret_cast<quintptr>(&e);
 }
 
 } // namespace
@@ -58,7 +60,13 @@ int lsh() { return GetSysinfo("lsh").toInt(); }
 class TestKeyMap : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setAppKind(AppKind::Till); }
+    void initTestCase()
+    {
+        setAppKind(AppKind::Till);
+        // The keys below reach the held-key rule only where it is the toolkit's window-system handler.
+        installHeldKeyRule();
+        QVERIFY(heldKeyRuleSeesPlatformKeys());
+    }
 
     void dialogKeyActsOnce_data()
     {
@@ -90,7 +98,9 @@ private Q_SLOTS:
 
     // A cashier's keys over a sale, with the real boxes and dialogs. A script of steps: "scan" (K1 and Enter
     // into the entry box), "tap:KEY" (pressed once), "hold:KEY" (held down), "type:TEXT" (typed where the
-    // focus is) and "look" (notes the box or dialog in front, empty for none).
+    // focus is), "select:ROW" (a row of the sale list selected), "clock:MS" (the platform's key clock set
+    // to MS ms from its wrap to 0, before the wrap when negative), "look" (notes the box or dialog in
+    // front, empty for none) and "text" (notes the text of the box that has the focus).
     void keysOverASale_data()
     {
         QTest::addColumn<int>("repeats"); // how the platform sends a held key
@@ -117,6 +127,39 @@ private Q_SLOTS:
             row("F5 pressed on an empty order, Enter on the question")
                 << "tap:F5 look tap:Return look tap:Esc look"
                 << QStringList{"当前单没有任何内容，您确实要结账吗？", "结账", ""} << 0 << 0;
+
+            // The platform's key clock is 32 bits of milliseconds and wraps to 0 while a till runs: a
+            // key pressed before the wrap and held after it, and keys used before the wrap and held
+            // after it, act as before the wrap. (The clock only ever moves on within a script: a box
+            // that a key opened before the wrap may hand that key on after it.)
+            const QString before = "clock:-5000 ";                   // keys used before the wrap
+            const QString across = "clock:-100 ", after = " clock:100"; // a press just before it; the wrap
+            row("F5 held on a sale across the clock's wrap")
+                << before + "scan " + across + "hold:F5 look tap:Esc look" << QStringList{"结账", ""} << 0 << 1;
+            row("F5 held on a sale after the clock's wrap")
+                << before + "scan tap:F5 look tap:Esc" + after + " hold:F5 look tap:Esc look"
+                << QStringList{"结账", "结账", ""} << 0 << 1;
+            row("F5 held in a checkout paid exactly across the clock's wrap")
+                << before + "scan tap:F5 type:1.5 " + across + "hold:F5 look hold:Return look" << QStringList{"", ""} << 1 << 0;
+            row("F5 held in a checkout paid exactly after the clock's wrap")
+                << before + "scan tap:F5 type:1.5 tap:F5 look" + after + " scan tap:F5 type:1.5 hold:F5 look hold:Return look"
+                << QStringList{"", "", ""} << 2 << 0;
+            row("Delete held on a sale of 3 lines across the clock's wrap")
+                << before + "scan scan scan select:0 " + across + "hold:Delete look" << QStringList{""} << 0 << 2;
+            row("Delete held on a sale of 4 lines after the clock's wrap")
+                << before + "scan scan scan scan select:0 tap:Delete look select:0" + after + " hold:Delete look"
+                << QStringList{"", ""} << 0 << 2;
+            // Typing goes on at every repeat: the first press and 8 repeats type nine 0s.
+            row("0 held in the cash box across the clock's wrap")
+                << before + "scan tap:F5 type:1 " + across + "hold:0 text tap:Esc look" << QStringList{"1000000000", ""} << 0 << 1;
+            row("0 held in the cash box after the clock's wrap")
+                << before + "scan tap:F5 tap:1 tap:0 text tap:Esc" + after + " tap:F5 tap:1 hold:0 text tap:Esc look"
+                << QStringList{"10", "1000000000", ""} << 0 << 1;
+            // 1 and 0 held on to 1 and eighteen 0s: a cash figure too large for its cents to be told
+            // is refused, and the checkout stays open to type it again.
+            row("0 held in the cash box past what it takes")
+                << "scan tap:F5 tap:1 hold:0 hold:0 text tap:F5 look tap:Return look tap:Esc look"
+                << QStringList{"1000000000000000000", "金额最多只能有12位整数！", "结账", ""} << 0 << 1;
         }
     }
     void keysOverASale()
@@ -142,6 +185,12 @@ private Q_SLOTS:
             else if (step.startsWith("tap:")) keys.tap(key());
             else if (step.startsWith("hold:")) keys.hold(key());
             else if (step.startsWith("type:")) keys.then([arg] { QTest::keyClicks(korva::test::keyTarget(), arg); });
+            else if (step.startsWith("select:")) keys.then([&, row = arg.toInt()] { w->selectRow(row); });
+            else if (step.startsWith("clock:")) keys.clockAt(quint32(arg.toInt()));
+            else if (step == "text") keys.then([&] {
+                auto* box = qobject_cast<QLineEdit*>(korva::test::keyTarget());
+                looks << (box ? box->text() : QString("(no box)"));
+            });
             else QFAIL(qPrintable("unknown step " + step));
         }
         keys.run();
@@ -258,14 +307,15 @@ private Q_SLOTS:
             QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
         });
         const ulong at = Keyboard::clock();
-        const void* enter = deliverAt(w->editID, Qt::Key_Return, at);
+        const quintptr enter = deliverAt(w->editID, Qt::Key_Return, at);
         QCOMPARE(seen, QStringList{"商品不存在！"});
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QVERIFY(w->panKjj->isVisible());
-        const void* f1 = deliverAt(w->editID, Qt::Key_F1, at + 2000);
-        QCOMPARE(f1, enter); // as the toolkit's events are
+        const quintptr f1 = deliverAt(w->editID, Qt::Key_F1, at + 2000);
         QVERIFY(!w->panKjj->isVisible());
+        // The case holds only where the compiler put both events at one address, as the toolkit's are.
+        if (f1 != enter) QSKIP("the two key events were not made at one address: the case shows nothing here");
     }
 
     // A key of the sale screen held down acts as its first press alone; Down, held on purpose, goes on
