@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -16,10 +17,13 @@ using namespace korva::test;
 
 namespace {
 
-// Notes, for each press that reaches a line box, whether the rule takes it for a first press.
+// Notes, for each press that reaches a line box, whether the rule takes it for a first press; and for
+// each press that reaches a watched control, its name and that answer ("name:first" or "name:repeat").
 class PressProbe : public QObject {
 public:
     QList<bool> firsts;
+    QHash<QObject*, QString> watched;
+    QStringList seen;
     explicit PressProbe(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
     ~PressProbe() override { qApp->removeEventFilter(this); }
 
@@ -27,8 +31,9 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(obj) && k->key() != Qt::Key_Shift)
-            firsts << isFirstPress(k);
+        if (e->type() != QEvent::KeyPress || k->key() == Qt::Key_Shift) return false;
+        if (qobject_cast<QLineEdit*>(obj)) firsts << isFirstPress(k);
+        if (watched.contains(obj)) seen << watched.value(obj) + (isFirstPress(k) ? ":first" : ":repeat");
         return false;
     }
 };
@@ -92,7 +97,6 @@ protected:
             box.accept();
         });
         box.exec();
-        e->ignore();
     }
 
 private:
@@ -233,24 +237,11 @@ private Q_SLOTS:
             send(box->windowHandle(), QEvent::KeyPress, stamp(base, 300));
             send(box->windowHandle(), QEvent::KeyRelease, stamp(base, 330));
         };
-        // For each press of the opener's and its window's: the receiver and whether it is a first press.
-        QStringList seen;
-        struct Probe : QObject {
-            std::function<void(QObject*, QKeyEvent*)> note;
-            bool eventFilter(QObject* obj, QEvent* e) override
-            {
-                if (e->type() == QEvent::KeyPress) note(obj, static_cast<QKeyEvent*>(e));
-                return false;
-            }
-        } probe;
-        probe.note = [&](QObject* obj, QKeyEvent* k) {
-            if (obj == opener || obj == &top) seen << QString("%1:%2").arg(obj == opener ? "opener" : "window", isFirstPress(k) ? "first" : "repeat");
-        };
-        qApp->installEventFilter(&probe);
+        PressProbe probe(&top);
+        probe.watched = {{opener, "opener"}, {&top, "window"}};
         send(top.windowHandle(), QEvent::KeyPress, base);
         send(top.windowHandle(), QEvent::KeyPress, stamp(base, 400));
-        qApp->removeEventFilter(&probe);
-        QCOMPARE(seen, (QStringList{"opener:first", "window:first", "opener:first", "window:first"}));
+        QCOMPARE(probe.seen, (QStringList{"opener:first", "window:first", "opener:first", "window:first"}));
     }
 };
 
