@@ -57,9 +57,9 @@ struct CheckoutResult {
 };
 
 // The payment split's own rule, before anything is read or written: no amount below 0, each amount
-// a whole number of cents (isWholeCents: more decimals or digits are refused, not rounded), and bank card and
-// stored value together never above the amount due, since change is given only in cash (cash above
-// it is change). Judged in cents: a floating residue of the sum is not "above". None
+// a whole number of cents (isWholeCents: more decimals or digits are refused, not rounded), and bank
+// card and stored value together never above the amount due, since change is given only in cash
+// (cash above it is change). Judged in cents: a floating residue of the sum is not "above". None
 // when the split may be settled; otherwise the refusal, with its message and caption. Whether the
 // payment covers the total is the caller's test (paymentCovers).
 std::optional<CheckoutResult> paymentRefusal(double cash, double card, double stored, double zje);

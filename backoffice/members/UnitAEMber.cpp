@@ -232,8 +232,9 @@ void TfrmAEMber::btnOKClick()
     d.zk = *zk;
     d.ps = editPs->text();
 
-    // An edit's balance box left as loaded is not written, so it is not judged either (a balance that
-    // top-ups took beyond what can be typed stays editable in its other boxes).
+    // The box shows the balance as its whole cents: an edit compares it as shown, not to the last bit.
+    // A box left as loaded is not written, so it is not judged either (a balance that top-ups took
+    // beyond what can be typed stays editable in its other boxes).
     const bool yeTyped = m_add || toCents(d.ye) != toCents(m_loadedYe);
     switch (checkMember(d, yeTyped)) {
     case MemberCheck::Discount:
@@ -270,8 +271,7 @@ void TfrmAEMber::btnOKClick()
         } else {
             MemberEdit e;
             e.data = d;
-            // The box shows the balance as its whole cents: compared as shown, not to the last bit.
-            e.yeChanged = toCents(d.ye) != toCents(m_loadedYe);
+            e.yeChanged = yeTyped;
             e.jfChanged = d.jf != m_loadedJf;
             e.ydhjfChanged = d.ydhjf != m_loadedYdhjf;
             e.loadedYe = m_loadedYe;
