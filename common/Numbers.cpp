@@ -101,17 +101,30 @@ qint64 toCents(double yuan)
     return qint64(c);
 }
 
-bool isWholeCents(double yuan)
+namespace {
+
+enum class Judged { Whole, BelowACent, TooLarge };
+
+// A typed figure judged on its 15 significant digits. The size counts twice: on the figure, and on
+// what its digits come to, since from 999999999999.9995 on they carry up to a thousand billion.
+// Digits that show a part below a cent (999999999999.995) are refused for it first.
+Judged judgeTyped(double yuan)
 {
-    if (!(std::fabs(yuan) < kJudgedLimit)) return false; // also nan and inf
+    if (!(std::fabs(yuan) < kJudgedLimit)) return Judged::TooLarge; // also nan and inf
     bool whole = false;
-    decimalCents(yuan, &whole);
-    return whole;
+    const qint64 cents = decimalCents(yuan, &whole);
+    if (!whole) return Judged::BelowACent;
+    if (!(std::llabs(cents) < qint64(kJudgedLimit) * 100)) return Judged::TooLarge;
+    return Judged::Whole;
 }
+
+} // namespace
+
+bool isWholeCents(double yuan) { return judgeTyped(yuan) == Judged::Whole; }
 
 QString wholeCentsRefusal(double yuan)
 {
-    if (!(std::fabs(yuan) < kJudgedLimit)) return QStringLiteral("金额最多只能有12位整数！");
+    if (judgeTyped(yuan) == Judged::TooLarge) return QStringLiteral("金额最多只能有12位整数！");
     return QStringLiteral("金额最多只能有两位小数！");
 }
 

@@ -25,7 +25,7 @@ qint64 toCents(double yuan);
 // value the number's general text says: 5.2, 5.20, 1e2 and 1.4499999999999993 (1.45) are; 5.225,
 // 0.001 and 1e-9 are not. An amount of a thousand billion or more is not either: from there on its
 // 15 significant digits stop at the cents, so a part below a cent (1234567890123.456) could not
-// be told; nor are nan and inf.
+// be told; nor is one whose 15 digits come to it (999999999999.9999), nor nan and inf.
 bool isWholeCents(double yuan);
 // The refusal of a typed amount of money that isWholeCents does not take: for its part below a cent,
 // or for its size. Such a figure is refused, never rounded, wherever money is typed that a till takes

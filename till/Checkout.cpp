@@ -91,10 +91,11 @@ std::optional<CheckoutResult> paymentRefusal(double cash, double card, double st
 {
     if (cash < 0 || card < 0 || stored < 0)
         return refusal(CheckoutStatus::NegativeAmount, QStringLiteral("付款金额不能为负数！"));
-    if (!std::isfinite(cash + card + stored))
-        return refusal(CheckoutStatus::NotANumber, QStringLiteral("输入的金额必须是数值！"));
+    for (const double amount : {cash, card, stored})
+        if (std::isnan(amount)) return refusal(CheckoutStatus::NotANumber, QStringLiteral("输入的金额必须是数值！"));
     // What each box takes is a whole-cent figure: more decimals, or more digits than cents can be
-    // told in, are refused, never rounded.
+    // told in, are refused, never rounded. Each box is judged on its own, so boxes too large to add
+    // up are told so, and those taken add up to a finite sum.
     for (const double amount : {cash, card, stored})
         if (!isWholeCents(amount)) return refusal(CheckoutStatus::NotWholeCents, wholeCentsRefusal(amount));
     // Change is paid out of the drawer: only cash may exceed what is due. Both are taken in cents,

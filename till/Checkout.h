@@ -35,7 +35,7 @@ struct CheckoutOrder {
 
 enum class CheckoutStatus {
     Settled,
-    NotANumber,       // "输入的金额必须是数值！" (amounts too large to add up)
+    NotANumber,       // "输入的金额必须是数值！" (an amount that is no number at all)
     NegativeAmount,   // "付款金额不能为负数！"
     NotWholeCents,    // an amount with a part below a cent, or too large to tell (wholeCentsRefusal)
     NonCashOverDue,   // bank card and stored value together above the amount due

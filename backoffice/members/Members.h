@@ -44,8 +44,8 @@ QStringList memberCaptions();
 QList<int> memberWidths();
 
 // Range checks of the dialog's numbers: discount 0-100, month 1-12, day 1-31, and a balance typed
-// (`yeTyped`: a new member's, or an edit's box changed from the balance loaded, which alone is then
-// written) a whole number of cents (isWholeCents).
+// (`yeTyped`: a new member's, or an edit's box whose text differs from the one loaded) a whole
+// number of cents (isWholeCents).
 enum class MemberCheck { Ok, Discount, Birthday, Balance };
 MemberCheck checkMember(const MemberData& d, bool yeTyped = true);
 

@@ -184,6 +184,7 @@ bool TfrmAEMber::setEditMode(const QString& id)
     if (gq.isValid()) dtGuoqi->setDateTime(gq);
     editZk->setText(numText(d.zk));
     m_loadedYe = d.ye;
+    m_loadedYeText = editYe->text();
     m_loadedJf = d.jf;
     m_loadedYdhjf = d.ydhjf;
     editName->setFocus();
@@ -232,10 +233,11 @@ void TfrmAEMber::btnOKClick()
     d.zk = *zk;
     d.ps = editPs->text();
 
-    // The box shows the balance as its whole cents: an edit compares it as shown, not to the last bit.
-    // A box left as loaded is not written, so it is not judged either (a balance that top-ups took
-    // beyond what can be typed stays editable in its other boxes).
-    const bool yeTyped = m_add || toCents(d.ye) != toCents(m_loadedYe);
+    // A balance box left with the text it was loaded with is not judged (a balance that top-ups took
+    // beyond what can be typed stays editable in its other boxes). Any other text was typed, and is
+    // judged as when adding, even where its cents come to the balance loaded. It is written only when
+    // those cents differ: the same balance typed otherwise leaves what a till did meanwhile alone.
+    const bool yeTyped = m_add || editYe->text() != m_loadedYeText;
     switch (checkMember(d, yeTyped)) {
     case MemberCheck::Discount:
         MsgWarn(QStringLiteral("折扣必须在0到100之间！"), this);
@@ -271,7 +273,7 @@ void TfrmAEMber::btnOKClick()
         } else {
             MemberEdit e;
             e.data = d;
-            e.yeChanged = yeTyped;
+            e.yeChanged = yeTyped && toCents(d.ye) != toCents(m_loadedYe);
             e.jfChanged = d.jf != m_loadedJf;
             e.ydhjfChanged = d.ydhjf != m_loadedYdhjf;
             e.loadedYe = m_loadedYe;
@@ -290,7 +292,10 @@ void TfrmAEMber::btnOKClick()
                 break;
             }
             // What was written is what the next save compares against.
-            if (e.yeChanged) m_loadedYe = roundCents(d.ye);
+            if (e.yeChanged) {
+                m_loadedYe = roundCents(d.ye);
+                m_loadedYeText = editYe->text();
+            }
             if (e.jfChanged) m_loadedJf = d.jf;
             if (e.ydhjfChanged) m_loadedYdhjf = d.ydhjf;
         }

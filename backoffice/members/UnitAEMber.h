@@ -56,6 +56,7 @@ private:
     bool m_add = true;
     // What the edit was opened with: balance and points are written only over these.
     double m_loadedYe = 0;
+    QString m_loadedYeText; // the balance box's text as loaded (or as last written)
     int m_loadedJf = 0, m_loadedYdhjf = 0;
 };
 

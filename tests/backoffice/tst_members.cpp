@@ -750,26 +750,43 @@ private Q_SLOTS:
     // Stored value typed in the back office is taken in whole cents or refused, never rounded: the
     // top-up amount, the batch cards' amount, and the member dialog's balance when adding and when
     // editing. A refusal says so, keeps what was typed and writes nothing; what is taken is what
-    // czjl records, what the message says and what the balance gains.
+    // czjl records, what the message says and what the balance gains. An edit's balance box typed
+    // over is judged whatever the figure's cents come to: only the text it was loaded with is left
+    // as it is.
     void wholeCentAmounts_data()
     {
         QTest::addColumn<QString>("where");
+        QTest::addColumn<double>("loaded"); // the member's balance before
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal"); // empty: taken
+        QTest::addColumn<double>("ye");       // taken by add or edit: the balance the card holds
+        const QString cents = "金额最多只能有两位小数！", size = "金额最多只能有12位整数！";
         for (const char* where : {"top-up", "batch cards", "add", "edit"}) {
-            for (const char* typed : {"10.005", "12.345", "0.001", "1e-9", "99.999"})
-                QTest::newRow(qPrintable(QString("%1, %2").arg(where, typed))) << where << typed << "金额最多只能有两位小数！";
-            // From a thousand billion on, a part below a cent could not be told: such a figure is refused.
-            for (const char* typed : {"1234567890123.456", "10000000000000000", "1e12"})
-                QTest::newRow(qPrintable(QString("%1, %2").arg(where, typed))) << where << typed << "金额最多只能有12位整数！";
-            QTest::newRow(qPrintable(QString("%1, 10.5").arg(where))) << where << "10.5" << "";
+            auto row = [&](const char* typed, const QString& refusal) {
+                QTest::newRow(qPrintable(QString("%1, %2").arg(where, typed)))
+                    << where << 494.77 << typed << refusal << 10.5;
+            };
+            for (const char* typed : {"10.005", "12.345", "0.001", "1e-9", "99.999"}) row(typed, cents);
+            // From a thousand billion on, a part below a cent could not be told: such a figure is
+            // refused, and so is one whose 15 digits carry up to it.
+            for (const char* typed : {"1234567890123.456", "10000000000000000", "1e12", "999999999999.9999"})
+                row(typed, size);
+            row("10.5", "");
         }
+        // Typed over the balance loaded: its cents would round to it, but the figure is not its text.
+        QTest::newRow("edit over 494.77, 494.771") << "edit" << 494.77 << "494.771" << cents << 0.0;
+        QTest::newRow("edit over 494.77, 494.7749") << "edit" << 494.77 << "494.7749" << cents << 0.0;
+        QTest::newRow("edit over 494.77, 494.770") << "edit" << 494.77 << "494.770" << "" << 494.77;
+        QTest::newRow("edit over 1500000000000.25, 1500000000000.254")
+            << "edit" << 1500000000000.25 << "1500000000000.254" << size << 0.0;
     }
     void wholeCentAmounts()
     {
         QFETCH(QString, where);
+        QFETCH(double, loaded);
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
+        QFETCH(double, ye);
         auto exact = [](const QVariant& v) { return QString::number(v.toDouble(), 'g', 17); };
         auto rows = [](const Store& st) {
             QStringList out;
@@ -782,7 +799,7 @@ private Q_SLOTS:
             return out;
         };
         Store store;
-        addMember(store, "8000001", "郑一", "", 494.77);
+        addMember(store, "8000001", "郑一", "", loaded);
         const QStringList before = rows(store);
         ScriptedPrompter prompts;
         TfrmMber w;
@@ -851,11 +868,11 @@ private Q_SLOTS:
             QCOMPARE(ids(store, "ye = 10.5 AND ljcz = 0"), (QStringList{"B0001", "B0002"}));
         } else if (where == "add") {
             QCOMPARE(prompts.texts(), QStringList());
-            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = 'N1'")), exact(10.5));
-            QCOMPARE(exact(store.value("SELECT ljcz FROM mber WHERE id = 'N1'")), exact(10.5));
+            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = 'N1'")), exact(ye));
+            QCOMPARE(exact(store.value("SELECT ljcz FROM mber WHERE id = 'N1'")), exact(ye));
         } else {
             QCOMPARE(prompts.texts(), QStringList());
-            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = '8000001'")), exact(10.5));
+            QCOMPARE(exact(store.value("SELECT ye FROM mber WHERE id = '8000001'")), exact(ye));
         }
         if (where != "top-up") QCOMPARE(store.value("SELECT count(*) FROM czjl").toInt(), 0);
     }

@@ -294,7 +294,7 @@ void TestBadInput::everyBox()
         const bool stored = box == "stored" || box == "allThree";
         const int nonCashBoxes = box == "allThree" ? 2 : box == "cash" ? 0 : 1;
         QString expect;
-        if ((!blank && !number) || (each >= 0 && !isFiniteValue(each * boxes))) expect = "输入的金额必须是数值！";
+        if (!blank && !number) expect = "输入的金额必须是数值！";
         else if (each < 0) expect = "付款金额不能为负数！";
         else if (each >= 1e12) expect = tooLarge; // a part below a cent could not be told
         else if (each * nonCashBoxes > total) expect = overDue;

@@ -185,10 +185,12 @@ private Q_SLOTS:
                               "-999999999999.99", "999999999999.990"})
             QTest::newRow(t) << t << "";
         for (const char* t : {"5.225", "0.001", "1e-9", "99.999", "10.005", "12.345", "-0.001", "1e-300",
-                              "999999999999.995", "999999999999.001"})
+                              "999999999999.995", "999999999999.001", "999999999999.999"})
             QTest::newRow(t) << t << "金额最多只能有两位小数！";
+        // Just under a thousand billion the 15 digits judged carry up to it: refused for that size.
         for (const char* t : {"1e12", "1000000000000.00", "-1e12", "1234567890123.456", "1234567890123.45",
-                              "9999999999999.99", "12345678901234.5", "10000000000000000", "1e308"})
+                              "9999999999999.99", "12345678901234.5", "10000000000000000", "1e308",
+                              "999999999999.9999", "999999999999.9995", "-999999999999.9995"})
             QTest::newRow(t) << t << "金额最多只能有12位整数！";
     }
     void wholeCents()
@@ -286,6 +288,11 @@ private Q_SLOTS:
                                                << size << kInitial;
         QTest::newRow("stored value of 1e12") << "A*1@5.23" << "M1" << "0" << "0" << "1e12" << "no" << "0" << 0 << size
                                              << kInitial;
+        QTest::newRow("cash just under a thousand billion") << "A*1@5.23" << "M1" << "999999999999.9999" << "0" << "0"
+                                                            << "no" << "0" << 0 << size << kInitial;
+        // Each box is judged for its size before their sum is added up.
+        QTest::newRow("cash and card each too large to add up") << "A*1@5.23" << "M1" << "1.7e308" << "1.7e308" << "0"
+                                                                << "no" << "0" << 0 << size << kInitial;
     }
     void settle()
     {
@@ -396,6 +403,9 @@ private Q_SLOTS:
         // is refused for that decimal, never rounded up to the amount due.
         QTest::newRow("split adding up with a residue") << 2.155 << 0.0 << 1.8 << 0.355 << cents;
         QTest::newRow("huge cash") << 2.2 << 1e308 << 0.0 << 0.0 << size;
+        QTest::newRow("cash and card too large to add up") << 2.2 << 1.7e308 << 1.7e308 << 0.0 << size;
+        QTest::newRow("cash just under a thousand billion") << 2.2 << 999999999999.9999 << 0.0 << 0.0 << size;
+        QTest::newRow("stored value just under a thousand billion") << 2.2 << 0.0 << 0.0 << 999999999999.9995 << size;
         QTest::newRow("the largest cash taken") << 2.2 << 999999999999.99 << 0.0 << 0.0 << "";
     }
     void paymentRule()
